@@ -1,0 +1,72 @@
+#include "writer.h"
+
+#include "layout.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace artwork {
+
+namespace {
+
+const char* const kBuiltinButtonFiles[4] = {"btn_split.png", "btn_join.png", "btn_checksum.png",
+                                            "btn_compare.png"};
+const char* const kStateWords[3] = {"default", "enter", "click"};
+
+void makeDir(const QString& dir)
+{
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error("cannot create folder " + dir.toStdString());
+}
+
+} // namespace
+
+QImage buttonPicture(const SkinArt& art, int index, ButtonState state)
+{
+    const QImage backdrop = art.background.copy(QRect(layout::kButtonPos[index], layout::kButton));
+    return paintButton(backdrop, QString::fromLatin1(kButtonWords[index]), art.looks[state]);
+}
+
+void savePng(const QImage& image, const QString& path)
+{
+    // RGB888 is written as PNG colour type 2: 8 bits a channel, no alpha.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !rgb.save(&file, "PNG") || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": "
+                                 + file.errorString().toStdString());
+}
+
+void saveFile(const QByteArray& data, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": "
+                                 + file.errorString().toStdString());
+}
+
+void writeBuiltin(const SkinArt& art, const QString& dir)
+{
+    makeDir(dir);
+    savePng(art.background, dir + QStringLiteral("/background.png"));
+    for (int i = 0; i < 4; ++i)
+        savePng(buttonPicture(art, i, Default), dir + u'/' + QString::fromLatin1(kBuiltinButtonFiles[i]));
+}
+
+void writeSkin(const SkinArt& art, const QString& skinsDir)
+{
+    const QString dir = skinsDir + u'/' + art.folder;
+    makeDir(dir);
+    // skin.txt is 8-bit text with CR LF line ends.
+    saveFile((art.name + QStringLiteral("\r\n") + art.note + QStringLiteral("\r\n")).toLatin1(),
+             dir + QStringLiteral("/skin.txt"));
+    savePng(art.background, dir + QStringLiteral("/skin.png"));
+    for (int i = 0; i < 4; ++i)
+        for (int s = Default; s <= Click; ++s)
+            savePng(buttonPicture(art, i, ButtonState(s)),
+                    dir + QStringLiteral("/btn_%1_%2.png").arg(i + 1).arg(QLatin1String(kStateWords[s])));
+}
+
+} // namespace artwork

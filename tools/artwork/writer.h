@@ -1,0 +1,26 @@
+// Writes the pictures: 8-bit RGB PNG files without alpha, each file replaced
+// only once it has been written completely.
+#pragma once
+
+#include "skins.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace artwork {
+
+inline const char* const kButtonWords[4] = {"Split", "Join", "Checksum", "Compare"};
+
+// Picture of button `index` (0 Split .. 3 Compare) in the given state.
+QImage buttonPicture(const SkinArt& art, int index, ButtonState state);
+
+void savePng(const QImage& image, const QString& path);
+void saveFile(const QByteArray& data, const QString& path);
+
+// background.png and btn_split.png .. btn_compare.png
+void writeBuiltin(const SkinArt& art, const QString& dir);
+// <skinsDir>/<folder>/skin.txt, skin.png, btn_N_default/enter/click.png
+void writeSkin(const SkinArt& art, const QString& skinsDir);
+
+} // namespace artwork
