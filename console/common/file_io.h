@@ -1,0 +1,60 @@
+// Reading inputs through mapped windows, and copying between files in the kernel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace quarnel {
+
+// An input file opened read-only; refuses folders and other non-regular files.
+class InputFile {
+public:
+    explicit InputFile(const std::string &path);
+    ~InputFile();
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
+    int fd() const { return fd_; }
+    uint64_t size() const { return size_; }
+    const std::string &path() const { return path_; }
+    dev_t device() const { return dev_; }
+    ino_t inode() const { return ino_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
+// Bytes handed to a reader callback at a time (a multiple of the page size, so even).
+constexpr size_t kWindowSize = size_t(64) << 20;
+
+using WindowFn = std::function<void(const uint8_t *data, size_t len)>;
+
+// Calls fn for [offset, offset + len) of the file in order, in windows of at most kWindowSize
+// bytes. A file that shrinks meanwhile is reported as an input error, not a crash.
+void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn);
+
+// Same over two files at once, for comparing: fn gets equally long windows of both.
+using PairFn = std::function<void(const uint8_t *a, const uint8_t *b, size_t len)>;
+void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn);
+
+// Copies len bytes from in at offset to the end of out_fd (which is at out_offset), in the kernel
+// where possible. progress(bytes) is called after each step.
+void copy_range(const InputFile &in, uint64_t offset, uint64_t len, int out_fd,
+                const std::string &out_name, uint64_t out_offset,
+                const std::function<void(uint64_t)> &progress);
+
+// Writes all of text to fd or throws an output error naming out_name.
+void write_all(int fd, const std::string &out_name, const std::string &text);
+
+// Whole small file as text (checksum files); throws an input error.
+std::string read_small_file(const std::string &path);
+
+} // namespace quarnel

@@ -1,0 +1,35 @@
+#include "console/common/interrupt.h"
+
+#include "console/common/errors.h"
+
+#include <csignal>
+
+namespace quarnel {
+
+namespace {
+volatile sig_atomic_t g_signal = 0;
+
+void on_signal(int sig) { g_signal = sig; }
+} // namespace
+
+void install_interrupt_handlers()
+{
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0; // no SA_RESTART: a blocked read of the answer returns EINTR
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+    // A closed terminal must not kill us halfway: writes then fail with EPIPE and are reported.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+bool interrupted() { return g_signal != 0; }
+
+void check_interrupted()
+{
+    if (g_signal != 0)
+        throw ToolError{kExitInterrupted, "interrupted; partial output removed"};
+}
+
+} // namespace quarnel

@@ -1,0 +1,34 @@
+// One-line progress display on stderr (only when stderr is a terminal) and byte formatting.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace quarnel {
+
+// "0 B", "512 B", "1.5 KiB", "2.00 GiB" (binary units, three significant digits).
+std::string format_bytes(uint64_t bytes);
+// "812 MB/s", "10.2 GB/s" (decimal units, as drive makers and tools quote them).
+std::string format_rate(uint64_t bytes, double seconds);
+
+class Progress {
+public:
+    Progress(std::string label, uint64_t total);
+    ~Progress();
+    void add(uint64_t bytes);
+    // Clears the line; returns the seconds since the start.
+    double finish();
+
+private:
+    void draw();
+    std::string label_;
+    uint64_t total_;
+    uint64_t done_ = 0;
+    bool enabled_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDraw_;
+};
+
+} // namespace quarnel

@@ -1,0 +1,48 @@
+// Adler-32 and Fletcher-32 computed together in one pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quarnel {
+
+// Adler-32 (RFC 1950): a1 starts at 1, a2 at 0, both modulo 65521.
+// Fletcher-32: 16-bit little-endian words, both sums modulo 65535 starting at 0, kept in 0..65534;
+// an odd final byte is padded with a zero byte. Result (sum2 << 16) | sum1 for both.
+struct SumAcc {
+    uint32_t a1 = 1;
+    uint32_t a2 = 0;
+    uint32_t f1 = 0;
+    uint32_t f2 = 0;
+};
+
+// A kernel folds an even number of bytes (whole 16-bit words) into the sums.
+using SumsKernel = void (*)(SumAcc &, const uint8_t *, size_t);
+
+void sums_scalar(SumAcc &acc, const uint8_t *data, size_t len);
+void sums_avx2(SumAcc &acc, const uint8_t *data, size_t len);
+void sums_avx512(SumAcc &acc, const uint8_t *data, size_t len);
+
+struct Sums {
+    uint64_t size = 0;
+    uint32_t adler32 = 1;
+    uint32_t fletcher32 = 0;
+    bool operator==(const Sums &) const = default;
+};
+
+// Streaming state: takes pieces of any length, carrying an odd byte over to the next piece.
+class SumState {
+public:
+    explicit SumState(SumsKernel kernel = nullptr);
+    void update(const void *data, size_t len);
+    Sums result() const;
+
+private:
+    SumsKernel kernel_;
+    SumAcc acc_;
+    uint64_t size_ = 0;
+    bool pending_ = false;
+    uint8_t pendingByte_ = 0;
+};
+
+} // namespace quarnel

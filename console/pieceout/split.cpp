@@ -1,0 +1,121 @@
+#include "console/common/checksum_file.h"
+#include "console/common/errors.h"
+#include "console/common/file_io.h"
+#include "console/common/paths.h"
+#include "console/common/progress.h"
+#include "console/common/safe_output.h"
+#include "console/pieceout/pieceout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace quarnel {
+
+namespace {
+
+// Pieces fed to both the chunk's and the whole file's sums while still in the CPU cache.
+constexpr size_t kSumPiece = size_t(256) << 10;
+
+// Every chunk is kept under a temporary name until all are complete; this bounds that list.
+constexpr uint64_t kMaxChunks = 1000000;
+
+void refuse_input(const std::string &output, const std::string &input)
+{
+    if (output == input || same_file(output, input))
+        throw ToolError{kExitUsage, output + ": is the input itself; choose another output name"};
+}
+
+} // namespace
+
+int split_file(const SplitOptions &o)
+{
+    InputFile in(o.input);
+    if (o.output.back() == '/')
+        throw ToolError{kExitUsage, o.output + ": is a folder; give the chunks a file name"};
+    const uint64_t size = in.size();
+    // An empty file still gives one (empty) chunk, so that joining restores it.
+    const uint64_t count = size == 0 ? 1 : (size - 1) / o.chunkSize + 1;
+    if (count > kMaxChunks)
+        throw ToolError{kExitUsage, "a chunk size of " + std::to_string(o.chunkSize) +
+                                        " bytes would make " + std::to_string(count) +
+                                        " chunks; at most " + std::to_string(kMaxChunks) +
+                                        " are made at once, choose a larger size"};
+
+    std::vector<std::string> targets;
+    for (uint64_t i = 1; i <= count; ++i)
+        targets.push_back(chunk_name(o.output, i));
+    const std::string sumPath = o.output + ".checksum";
+    if (o.saveChecksum)
+        targets.push_back(sumPath);
+
+    // Chunks of an earlier, longer split would be joined with the new ones, and an old checksum
+    // file would fail the new set: both belong to the set being replaced.
+    std::vector<std::string> stale;
+    for (uint64_t i = count + 1; entry_exists(chunk_name(o.output, i)); ++i)
+        stale.push_back(chunk_name(o.output, i));
+    if (!o.saveChecksum && entry_exists(sumPath))
+        stale.push_back(sumPath);
+
+    std::vector<std::string> existing;
+    for (const std::string &t : targets) {
+        refuse_input(t, o.input);
+        refuse_folder(t);
+        if (entry_exists(t))
+            existing.push_back(t);
+    }
+    for (const std::string &s : stale) {
+        refuse_input(s, o.input);
+        refuse_folder(s);
+        existing.push_back(s);
+    }
+    confirm_replace("pieceout", existing);
+    const bool replace = !existing.empty();
+
+    std::vector<std::unique_ptr<TempOutput>> outs;
+    std::vector<ChecksumEntry> entries;
+    SumState whole;
+    Progress progress("pieceout", size);
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t offset = i * o.chunkSize;
+        const uint64_t len = std::min(o.chunkSize, size - offset);
+        outs.push_back(std::make_unique<TempOutput>(targets[i]));
+        TempOutput &out = *outs.back();
+        copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+        if (o.saveChecksum) {
+            SumState chunk;
+            read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
+                for (size_t at = 0; at < n; at += kSumPiece) {
+                    const size_t piece = std::min(kSumPiece, n - at);
+                    chunk.update(data + at, piece);
+                    whole.update(data + at, piece);
+                }
+            });
+            entries.push_back({file_name_part(targets[i]), chunk.result()});
+        }
+        out.close_file();
+    }
+    if (o.saveChecksum) {
+        entries.insert(entries.begin(), {relative_to_folder_of(o.input, sumPath), whole.result()});
+        outs.push_back(std::make_unique<TempOutput>(sumPath));
+        write_all(outs.back()->fd(), sumPath, format_checksum_entries(entries));
+    }
+    // The checksum file comes last, so a set that has one is complete.
+    for (auto &out : outs)
+        out->commit(replace);
+    for (const std::string &s : stale)
+        if (::unlink(s.c_str()) != 0)
+            std::fprintf(stderr, "pieceout: %s: could not remove the old file\n", s.c_str());
+    const double secs = progress.finish();
+
+    std::printf("pieceout: split %s (%s) into %llu chunk%s, %s to %s, in %.2f s (%s)%s\n",
+                o.input.c_str(), format_bytes(size).c_str(), static_cast<unsigned long long>(count),
+                count == 1 ? "" : "s", targets.front().c_str(), targets[count - 1].c_str(), secs,
+                format_rate(size, secs).c_str(),
+                o.saveChecksum ? (", checksums in " + sumPath).c_str() : "");
+    return kExitOk;
+}
+
+} // namespace quarnel

@@ -1,0 +1,67 @@
+// sumtally INPUT SAVE [OUTPUT]: Adler-32 and Fletcher-32 of a file, optionally saved.
+#include "console/common/args.h"
+#include "console/common/checksum_file.h"
+#include "console/common/errors.h"
+#include "console/common/paths.h"
+#include "console/common/safe_output.h"
+#include "console/common/sum_file.h"
+#include "console/common/tool_main.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace quarnel;
+
+namespace {
+
+const ToolInfo kInfo{"sumtally", "sumtally INPUT Y OUTPUT | sumtally INPUT N",
+                     "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
+                     "to OUTPUT as a tagged checksum file"};
+
+int run(const std::vector<std::string> &args)
+{
+    const auto parsed = parse_sumtally(args);
+    if (parsed.special == Special::Help)
+        return print_help(kInfo), kExitOk;
+    if (parsed.special == Special::Version)
+        return print_version(kInfo), kExitOk;
+    if (!parsed.error.empty())
+        return usage_error(kInfo, parsed.error);
+    const ChecksumOptions &o = parsed.options;
+
+    InputFile in(o.input);
+    bool replace = false;
+    if (o.save) {
+        if (same_file(o.input, o.output))
+            throw ToolError{kExitUsage, o.output + ": is the input itself; not overwriting it"};
+        refuse_folder(o.output);
+        if (entry_exists(o.output)) {
+            confirm_replace(kInfo.name, {o.output});
+            replace = true;
+        }
+    }
+    // Created before the long read, so an unwritable folder is reported at once.
+    std::unique_ptr<TempOutput> out;
+    if (o.save)
+        out = std::make_unique<TempOutput>(o.output);
+
+    Progress progress("sumtally", in.size());
+    const Sums sums = sum_file(in, &progress);
+    const double secs = progress.finish();
+
+    const std::vector<ChecksumEntry> entry{{o.input, sums}};
+    std::fputs(format_checksum_entries(entry).c_str(), stdout);
+    if (out) {
+        const std::vector<ChecksumEntry> saved{{relative_to_folder_of(o.input, o.output), sums}};
+        write_all(out->fd(), o.output, format_checksum_entries(saved));
+        out->commit(replace);
+    }
+    std::printf("sumtally: %s checked in %.2f s (%s)%s\n", format_bytes(sums.size).c_str(), secs,
+                format_rate(sums.size, secs).c_str(),
+                out ? (", saved to " + o.output).c_str() : "");
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char **argv) { return run_tool(kInfo, argc, argv, run); }

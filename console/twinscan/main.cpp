@@ -1,0 +1,58 @@
+// twinscan INPUT OTHER MODE SAVE: compares two files byte to byte (Y) or by checksums (N).
+#include "console/common/args.h"
+#include "console/common/errors.h"
+#include "console/common/file_io.h"
+#include "console/common/safe_output.h"
+#include "console/common/tool_main.h"
+#include "console/twinscan/compare.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace quarnel;
+
+namespace {
+
+const ToolInfo kInfo{"twinscan", "twinscan INPUT OTHER Y|N Y|N",
+                     "compares INPUT with OTHER byte to byte (mode Y) or by size and checksums "
+                     "(mode N); with save Y the report is also written to INPUT.twinscan.txt"};
+
+int run(const std::vector<std::string> &args)
+{
+    const auto parsed = parse_twinscan(args);
+    if (parsed.special == Special::Help)
+        return print_help(kInfo), kExitOk;
+    if (parsed.special == Special::Version)
+        return print_version(kInfo), kExitOk;
+    if (!parsed.error.empty())
+        return usage_error(kInfo, parsed.error);
+    const CompareOptions &o = parsed.options;
+
+    std::unique_ptr<TempOutput> out;
+    bool replace = false;
+    const std::string reportPath = report_path(o.input);
+    if (o.save) {
+        InputFile check(o.input); // an unusable input is reported before asking anything
+        if (same_file(reportPath, o.other))
+            throw ToolError{kExitUsage, reportPath + ": is the file to compare with; not overwriting it"};
+        refuse_folder(reportPath);
+        if (entry_exists(reportPath)) {
+            confirm_replace(kInfo.name, {reportPath});
+            replace = true;
+        }
+        out = std::make_unique<TempOutput>(reportPath);
+    }
+    const CompareResult result = compare_files(o.input, o.other, o.byteToByte);
+    const std::string report = format_report(result);
+    std::fputs(report.c_str(), stdout);
+    if (out) {
+        write_all(out->fd(), reportPath, report);
+        out->commit(replace);
+        std::printf("twinscan: report saved to %s\n", reportPath.c_str());
+    }
+    return result.identical() ? kExitOk : kExitDifferent;
+}
+
+} // namespace
+
+int main(int argc, char **argv) { return run_tool(kInfo, argc, argv, run); }
