@@ -1,1 +1,121 @@
-// Placeholder until the skins work lands.
+// Skin state, the executable check, loading a skin folder and the start-up skin step.
+#include "skins/skin_loader.h"
+
+#include "operations/path_parts.h"
+#include "skins/config_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quarnel {
+
+namespace {
+
+// Only the first two lines matter; reading a bounded head keeps a huge or endless skin.txt harmless.
+constexpr qint64 kSkinTextReadLimit = 64 * 1024;
+
+// Reads the head of skin.txt. Only a regular file is opened: a FIFO would block the window.
+bool readSkinText(const QString& path, QByteArray& head)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    head = file.read(kSkinTextReadLimit);
+    return file.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+QString buttonPictureName(int number, const char* state)
+{
+    return QStringLiteral("btn_%1_%2.png").arg(number).arg(QLatin1String(state));
+}
+
+SkinText parseSkinText(const QByteArray& content)
+{
+    QByteArray lines[2];
+    qsizetype start = 0;
+    for (int line = 0; line < 2 && start <= content.size(); ++line) {
+        qsizetype end = start;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+            ++end;
+        lines[line] = content.mid(start, end - start);
+        if (end >= content.size())
+            break;
+        start = end + 1;
+        if (content[end] == '\r' && start < content.size() && content[start] == '\n')
+            ++start;
+    }
+    return {QFile::decodeName(lines[0]), QFile::decodeName(lines[1])};
+}
+
+QString skinNameLabel(const QString& name)
+{
+    return QStringLiteral("[skin: ") + name + QLatin1Char(']');
+}
+
+QString skinNotLoadableLabel()
+{
+    return QStringLiteral("[skin not loadable]");
+}
+
+QString embeddedSkinLabel()
+{
+    return QStringLiteral("[embedded skin loaded]");
+}
+
+QString find_executable(const QString& executableFileName, const PlatformProfile& profile)
+{
+    if (executableFileName.isEmpty())
+        return {};
+    const QFileInfo entry(executableFileName);
+    if (!entry.exists() && !entry.isSymLink())
+        return {};
+    QString result = QDir::currentPath();
+    if (result.isEmpty() || !profile.trailingSeparators.contains(result.back()))
+        result += profile.appendedSeparator;
+    return result + executableFileName;
+}
+
+bool load_skin(const QString& path, SkinState& state, SkinPictures& pictures,
+               const PlatformProfile& profile)
+{
+    const QString directory = folderPart(path, profile);
+
+    QByteArray head;
+    if (!readSkinText(directory + QStringLiteral("skin.txt"), head)) {
+        state = {};
+        return false;
+    }
+    const SkinText text = parseSkinText(head);
+
+    // The background is the first picture replaced, so failing here leaves every picture as it was.
+    if (!pictures.loadBackground(directory + QStringLiteral("skin.png"))) {
+        state = {};
+        return false;
+    }
+    state = {directory, text.name, text.note};
+
+    // A missing button picture is not a failed skin: the buttons from it on keep their pictures.
+    for (int number = 1; number <= 4; ++number) {
+        if (!pictures.loadButton(number, directory + buttonPictureName(number, "default")))
+            break;
+    }
+    return true;
+}
+
+QString startupSkinStep(SkinState& state, SkinPictures& pictures,
+                        const QString& executableFileName, const PlatformProfile& profile)
+{
+    if (find_executable(executableFileName, profile).isEmpty())
+        return skinNotLoadableLabel();
+    const QString configured = load_config();
+    if (load_skin(configured, state, pictures, profile))
+        return skinNameLabel(state.name);
+    return embeddedSkinLabel();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,111 @@
+// Fixtures shared by the skin tests: a temporary current directory, small files, fake pictures.
+#pragma once
+
+#include "skins/skin_loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace quarnel::test {
+
+inline const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Makes a temporary folder the current directory for one test function.
+class CurrentDirScope {
+public:
+    CurrentDirScope() : previous_(QDir::currentPath()) {}
+    ~CurrentDirScope() { QDir::setCurrent(previous_); }
+    bool enter() { return dir_.isValid() && QDir::setCurrent(dir_.path()); }
+    QString path() const { return QDir::currentPath(); }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.path()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A picture file that the fake accepts; `tag` tells pictures apart.
+inline QByteArray pngBytes(const QByteArray& tag) { return kPngSignature + tag; }
+
+// Writes skin files named by `prefix` + name: skin.txt with `text` (none when null) and, for each
+// name in `pictures`, a picture file. A name ending in "!" gets a file that is not a PNG.
+inline bool writeSkin(const QString& prefix, const QByteArray& text, const QStringList& pictures)
+{
+    if (!text.isNull() && !writeFile(prefix + QStringLiteral("skin.txt"), text))
+        return false;
+    for (QString name : pictures) {
+        const bool broken = name.endsWith(QLatin1Char('!'));
+        if (broken)
+            name.chop(1);
+        const QByteArray bytes = broken ? QByteArray("GIF89a not a png") : pngBytes(name.toUtf8());
+        if (!writeFile(prefix + name, bytes))
+            return false;
+    }
+    return true;
+}
+
+inline QStringList allSkinPictures()
+{
+    QStringList names{QStringLiteral("skin.png")};
+    for (const char* state : {"default", "enter", "click"})
+        for (int number = 1; number <= 4; ++number)
+            names << buttonPictureName(number, state);
+    return names;
+}
+
+// The five picture controls. A load succeeds when the file exists and starts with the PNG
+// signature; a failed load keeps the old picture. `shown` holds what each control shows,
+// `attempts` every load in order.
+class FakePictures : public SkinPictures {
+public:
+    static constexpr const char* kBuiltIn = "built-in";
+
+    FakePictures()
+    {
+        for (const QString& control : {QStringLiteral("bg"), QStringLiteral("btn1"),
+                                       QStringLiteral("btn2"), QStringLiteral("btn3"),
+                                       QStringLiteral("btn4")})
+            shown[control] = QLatin1String(kBuiltIn);
+    }
+
+    bool loadBackground(const QString& path) override { return load(QStringLiteral("bg"), path); }
+    bool loadButton(int number, const QString& path) override
+    {
+        return load(QStringLiteral("btn%1").arg(number), path);
+    }
+
+    QMap<QString, QString> shown;
+    QStringList attempts;
+
+private:
+    bool load(const QString& control, const QString& path)
+    {
+        attempts << control + QLatin1Char(' ') + path;
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)
+            || file.read(kPngSignature.size()) != kPngSignature)
+            return false;
+        shown[control] = path;
+        return true;
+    }
+};
+
+}  // namespace quarnel::test

@@ -1,0 +1,186 @@
+// The configuration file: reading line 1, creating a missing file, saving without losing the old line.
+#include "skin_test_support.h"
+#include "skins/config_file.h"
+
+#include <QTest>
+
+#include <memory>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace quarnel;
+using namespace quarnel::test;
+
+namespace {
+const QString kConf = QString::fromLatin1(kConfigFileName);
+
+// Entries of the current directory other than the ones named, to catch stray temporary files.
+QStringList otherEntries(const QStringList& expected)
+{
+    QStringList entries = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                           | QDir::System);
+    for (const QString& name : expected)
+        entries.removeAll(name);
+    return entries;
+}
+}  // namespace
+
+class TestConfigFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        cwd_ = std::make_unique<CurrentDirScope>();
+        QVERIFY(cwd_->enter());
+    }
+    void cleanup() { cwd_.reset(); }
+
+    void loadReadsLineOne_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("CR LF") << QByteArray("/opt/qb/skins/blue/skin.txt\r\n")
+                               << "/opt/qb/skins/blue/skin.txt";
+        QTest::newRow("LF alone") << QByteArray("/a/skin.txt\n") << "/a/skin.txt";
+        QTest::newRow("CR alone") << QByteArray("/a/skin.txt\r") << "/a/skin.txt";
+        QTest::newRow("no line end") << QByteArray("/a/skin.txt") << "/a/skin.txt";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("empty line 1") << QByteArray("\r\n/b/skin.txt\r\n") << "";
+        QTest::newRow("several lines") << QByteArray("/a/skin.txt\r\n/b/skin.txt\r\n")
+                                       << "/a/skin.txt";
+        QTest::newRow("CR then LF line") << QByteArray("/a/x\r/b/y\n") << "/a/x";
+        QTest::newRow("blanks kept") << QByteArray("  /a b/skin.txt \t\r\n")
+                                     << "  /a b/skin.txt \t";
+        QTest::newRow("8-bit text") << QByteArray("/s/gr\xc3\xbc" "n/skin.txt\r\n")
+                                    << QString::fromUtf8("/s/gr\xc3\xbc" "n/skin.txt");
+    }
+    void loadReadsLineOne()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QVERIFY(writeFile(kConf, content));
+        QCOMPARE(load_config(), expected);
+        QCOMPARE(readFile(kConf), content);  // reading never rewrites the file
+    }
+
+    void firstLineStopsAtEitherLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("LF first") << QByteArray("\nx") << QByteArray();
+        QTest::newRow("CR first") << QByteArray("\rx") << QByteArray();
+        QTest::newRow("LF before CR") << QByteArray("ab\ncd\r") << QByteArray("ab");
+        QTest::newRow("NUL is data") << QByteArray("a\0b\n", 4) << QByteArray("a\0b", 3);
+    }
+    void firstLineStopsAtEitherLineEnd()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(firstLine(content), expected);
+    }
+
+    void loadCreatesMissingFile()
+    {
+        QCOMPARE(load_config(), QString());
+        QVERIFY(QFileInfo(kConf).isFile());
+        QCOMPARE(QFileInfo(kConf).size(), 0);
+    }
+
+    void loadLeavesUnreadableEntryAlone()
+    {
+        QVERIFY(QDir().mkdir(kConf));
+        QCOMPARE(load_config(), QString());
+        QVERIFY(QFileInfo(kConf).isDir());
+    }
+
+    void loadDoesNotCreateThroughDanglingLink()
+    {
+        QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"), kConf));
+        QCOMPARE(load_config(), QString());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("elsewhere.txt")));
+    }
+
+    void loadRefusesOverlongLine()
+    {
+        // Longer than any real path: cutting it would name another folder.
+        const QByteArray line(2 * 1024 * 1024, 'a');
+        QVERIFY(writeFile(kConf, line + "\r\n"));
+        QCOMPARE(load_config(), QString());
+        QCOMPARE(QFileInfo(kConf).size(), line.size() + 2);
+    }
+
+    void saveWritesOneLineThatLoadReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("previous");  // null: no file before
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no file before") << QByteArray() << "/opt/qb/skins/blue/skin.txt";
+        QTest::newRow("replaces several lines")
+            << QByteArray("/old/skin.txt\r\nsecond\r\nthird") << "/new/skin.png";
+        QTest::newRow("blanks and 8-bit letters")
+            << QByteArray("/old/skin.txt\r\n")
+            << QString::fromUtf8(" /h\xc3\xb6me/my skins/r\xc3\xa9" "d/skin.txt ");
+        QTest::newRow("shorter than before") << QByteArray(300, 'x') << "/s/t";
+    }
+    void saveWritesOneLineThatLoadReadsBack()
+    {
+        QFETCH(QByteArray, previous);
+        QFETCH(QString, path);
+        if (!previous.isNull())
+            QVERIFY(writeFile(kConf, previous));
+        QVERIFY(save_config(path));
+        QCOMPARE(readFile(kConf), QFile::encodeName(path) + "\r\n");
+        QCOMPARE(load_config(), path);
+        QCOMPARE(otherEntries({kConf}), QStringList());
+    }
+
+    void saveFailsWithDirectoryInTheWay()
+    {
+        QVERIFY(QDir().mkdir(kConf));
+        QVERIFY(!save_config(QStringLiteral("/a/skin.txt")));
+        QVERIFY(QFileInfo(kConf).isDir());
+        QCOMPARE(otherEntries({kConf}), QStringList());
+    }
+
+    void saveRefusesPathThatWouldNotReadBack_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("LF in a name") << "/skins/a\nb/skin.txt";
+        QTest::newRow("CR in a name") << "/skins/a\rb/skin.txt";
+        QTest::newRow("lone surrogate") << QStringLiteral("/skins/") + QChar(0xd800) + QStringLiteral("/skin.txt");
+    }
+    void saveRefusesPathThatWouldNotReadBack()
+    {
+        QFETCH(QString, path);
+        QVERIFY(writeFile(kConf, "/old/skin.txt\r\n"));
+        QVERIFY(!save_config(path));
+        QCOMPARE(readFile(kConf), QByteArray("/old/skin.txt\r\n"));
+    }
+
+    void failedWriteKeepsPreviousLine()
+    {
+        // A file size limit makes the write fail part way, as a full disk would.
+        const QByteArray previous("/old/skin.txt\r\n");
+        QVERIFY(writeFile(kConf, previous));
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool saved_ok = save_config(QStringLiteral("/a/rather/long/path/to/a/skin/skin.txt"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(!saved_ok);
+        QCOMPARE(readFile(kConf), previous);
+        QCOMPARE(otherEntries({kConf}), QStringList());
+    }
+
+private:
+    std::unique_ptr<CurrentDirScope> cwd_;
+};
+
+QTEST_GUILESS_MAIN(TestConfigFile)
+#include "tst_config_file.moc"
