@@ -74,7 +74,7 @@ QString find_executable(const QString& executableFileName, const PlatformProfile
     const QFileInfo entry(executableFileName);
     if (!entry.exists() && !entry.isSymLink())
         return {};
-    QString result = QDir::currentPath();
+    QString result = QDir::toNativeSeparators(QDir::currentPath());
     if (result.isEmpty() || !profile.trailingSeparators.contains(result.back()))
         result += profile.appendedSeparator;
     return result + executableFileName;

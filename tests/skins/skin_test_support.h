@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <unistd.h>
+
 namespace quarnel::test {
 
 inline const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
@@ -69,6 +74,21 @@ inline QStringList allSkinPictures()
         for (int number = 1; number <= 4; ++number)
             names << buttonPictureName(number, state);
     return names;
+}
+
+// Runs `work` while `fifo` is a FIFO with no writer. Returns false when `work` is still blocked
+// after a few seconds; a writer is then opened so the test can end.
+template <class Work>
+bool finishesDespiteFifo(const QString& fifo, Work work)
+{
+    auto result = std::async(std::launch::async, work);
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    result.wait();
+    if (fd >= 0)
+        ::close(fd);
+    return false;
 }
 
 // The five picture controls. A load succeeds when the file exists and starts with the PNG

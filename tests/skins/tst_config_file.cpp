@@ -7,6 +7,7 @@
 #include <memory>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quarnel;
@@ -101,6 +102,16 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"), kConf));
         QCOMPARE(load_config(), QString());
         QVERIFY(!QFileInfo::exists(QStringLiteral("elsewhere.txt")));
+    }
+
+    void loadDoesNotWaitOnFifo()
+    {
+        QCOMPARE(mkfifo(kConfigFileName, 0600), 0);
+        QString path = QStringLiteral("unset");
+        QVERIFY2(finishesDespiteFifo(kConf, [&] { path = load_config(); }),
+                 "load_config blocked on a FIFO");
+        QCOMPARE(path, QString());
+        QVERIFY(QFileInfo(kConf).exists() && !QFileInfo(kConf).isFile());
     }
 
     void loadRefusesOverlongLine()

@@ -5,12 +5,8 @@
 
 #include <QTest>
 
-#include <chrono>
-#include <fcntl.h>
-#include <future>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quarnel;
 using namespace quarnel::test;
@@ -332,6 +328,20 @@ private slots:
         QCOMPARE(state.name, name);
     }
 
+    // The old text layer stopped at 255 characters; here only the system's own limits apply.
+    void pathLongerThan255Loads()
+    {
+        const QString folder = QString(200, u'a') + QLatin1Char('/') + QString(200, u'b') + QLatin1Char('/');
+        QVERIFY(writeSkin(folder, "Long", allSkinPictures()));
+        const QString path = QDir::current().filePath(folder + QStringLiteral("skin.txt"));
+        QVERIFY(path.size() > 255);
+        SkinState state;
+        FakePictures fake;
+        QVERIFY(load_skin(path, state, fake, posixProfile()));
+        QCOMPARE(state.name, QStringLiteral("Long"));
+        QCOMPARE(fake.shown[QStringLiteral("btn4")], path.chopped(8) + QStringLiteral("btn_4_default.png"));
+    }
+
     // A FIFO in place of skin.txt must fail at once, not wait for a writer.
     void skinTextThatIsAFifoFailsWithoutBlocking()
     {
@@ -339,17 +349,11 @@ private slots:
         QCOMPARE(mkfifo("skin.txt", 0600), 0);
         SkinState state{"x", "y", "z"};
         FakePictures fake;
-        auto result = std::async(std::launch::async, [&] {
-            return load_skin(QString(), state, fake, posixProfile());
-        });
-        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-            const int fd = ::open("skin.txt", O_WRONLY | O_NONBLOCK);  // lets the reader go
-            result.wait();
-            if (fd >= 0)
-                ::close(fd);
-            QFAIL("load_skin blocked on a FIFO named skin.txt");
-        }
-        QVERIFY(!result.get());
+        bool loaded = true;
+        QVERIFY2(finishesDespiteFifo("skin.txt",
+                                     [&] { loaded = load_skin(QString(), state, fake, posixProfile()); }),
+                 "load_skin blocked on a FIFO named skin.txt");
+        QVERIFY(!loaded);
         QCOMPARE(state, SkinState{});
         QVERIFY(fake.attempts.isEmpty());
     }
