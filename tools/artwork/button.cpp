@@ -46,7 +46,7 @@ QImage paintButton(const QImage& backdrop, const QString& word, const ButtonLook
 
     const QPainterPath bar = barPath(look.shift);
     if (look.glow.isValid())
-        p.drawImage(0, 0, softLayer(bar, look.glow, 3, 2));
+        p.drawImage(0, 0, softLayer(bar, look.glow, 4.5, 2));
     if (look.shadow.isValid() && !look.sunken)
         p.drawImage(0, 0, softLayer(bar.translated(0, 2.5), look.shadow, 0, 1));
 

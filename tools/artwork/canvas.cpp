@@ -116,9 +116,15 @@ static QFont makeFont(const QString& family, qreal pixelSize, bool bold, bool it
     return f;
 }
 
-QFont titleFont(qreal pixelSize) { return makeFont(gCondensedFamily, pixelSize, true, true); }
+QFont titleFont(qreal pixelSize)
+{
+    // Tightened a little so the name can be larger in its narrow room.
+    QFont f = makeFont(gCondensedFamily, pixelSize, true, true);
+    f.setLetterSpacing(QFont::PercentageSpacing, 96);
+    return f;
+}
 QFont buttonFont(qreal pixelSize) { return makeFont(gSansFamily, pixelSize, true, true); }
-QFont labelFont() { return makeFont(gSansFamily, 12, false, false); }
+QFont labelFont() { return makeFont(gSansFamily, 11, false, false); }
 
 QPainterPath textPath(const QString& text, const QFont& font)
 {

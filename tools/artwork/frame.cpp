@@ -79,10 +79,9 @@ void paintContentArea(QPainter& p, const FrameStyle& s)
         {
             QPainter gp(&glow);
             gp.setRenderHint(QPainter::Antialiasing);
-            gp.setPen(QPen(s.areaGlow, 3));
-            gp.drawPath(pushed);
+            gp.fillPath(inner.subtracted(pushed), s.areaGlow);
         }
-        glow = blurred(glow, 2);
+        glow = blurred(glow, 3);
         p.save();
         p.setClipPath(pushed);
         p.drawImage(0, 0, glow);

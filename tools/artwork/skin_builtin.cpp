@@ -17,6 +17,7 @@ void concentricArcs(QPainter& p)
 {
     // Ripples from the top right corner, behind the product name.
     p.save();
+    p.setClipRect(QRectF(0, 0, 500, 86));
     p.setPen(QPen(kPaleOrange, 6, Qt::SolidLine, Qt::FlatCap));
     p.setBrush(Qt::NoBrush);
     for (int r = 22; r <= 162; r += 20)

@@ -45,17 +45,20 @@ void sunAndHills(QPainter& p)
     p.drawEllipse(corner, 46, 46);
 
     // Two rolling hills at the foot of the left column.
+    // They run on under the content area, so its rounded corners show grass.
     QPainterPath back;
     back.moveTo(0, 300);
-    back.cubicTo(30, 284, 70, 288, 120, 312);
-    back.lineTo(120, 360);
+    back.cubicTo(40, 280, 90, 286, 160, 318);
+    back.cubicTo(260, 360, 400, 330, 500, 326);
+    back.lineTo(500, 360);
     back.lineTo(0, 360);
     back.closeSubpath();
     p.fillPath(back, QColor(0xAE, 0xD8, 0x84));
     QPainterPath front;
     front.moveTo(0, 330);
-    front.cubicTo(40, 318, 80, 314, 120, 324);
-    front.lineTo(120, 360);
+    front.cubicTo(40, 318, 90, 312, 150, 326);
+    front.cubicTo(260, 350, 420, 344, 500, 340);
+    front.lineTo(500, 360);
     front.lineTo(0, 360);
     front.closeSubpath();
     p.fillPath(front, QColor(0x9C, 0xCE, 0x70));
@@ -150,7 +153,8 @@ SkinArt meadowSkin()
     hover.fillTop = QColor(0x9A, 0xDE, 0x66);
     hover.fillBottom = QColor(0x4E, 0xA0, 0x34);
     hover.gloss = QColor(255, 255, 255, 120);
-    hover.glow = QColor(0xFF, 0xD8, 0x40, 240);
+    hover.rim = QColor(0x9A, 0x74, 0x08);
+    hover.glow = QColor(0xFF, 0xB8, 0x10, 255);
 
     ButtonLook& pressed = art.looks[Click];
     pressed.fillTop = kForest;

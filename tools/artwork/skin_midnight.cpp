@@ -32,6 +32,7 @@ void star(QPainter& p, QPointF c, qreal r, const QColor& colour)
 void nightSky(QPainter& p)
 {
     p.save();
+    p.setClipRect(QRectF(0, 0, 500, 86));
     p.setPen(QPen(QColor(255, 255, 255, 70), 1.5));
     p.setBrush(Qt::NoBrush);
     for (int r = 30; r <= 150; r += 24)
