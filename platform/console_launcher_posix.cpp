@@ -1,0 +1,157 @@
+// POSIX: start the tool from its words, detached in a session of its own, inside a terminal
+// emulator when there is a display and one is installed.
+#include "platform/console_launcher.h"
+
+#include "platform/terminal_command.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quarnel {
+
+namespace {
+
+// An argument vector held as bytes, ready for execv without allocating after fork.
+class ExecArgs {
+public:
+    explicit ExecArgs(const QStringList& words)
+    {
+        for (const QString& word : words)
+            storage_.push_back(QFile::encodeName(word).toStdString());
+        for (std::string& s : storage_)
+            pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    char* const* argv() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> storage_;
+    std::vector<char*> pointers_;
+};
+
+// The tool must exist and be executable before anything is started; a terminal would otherwise
+// open only to say that it is missing.
+int checkTool(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EACCES;
+    if (::access(path.c_str(), X_OK) != 0)
+        return errno;
+    return 0;
+}
+
+[[noreturn]] void reportAndExit(int pipeFd, int error)
+{
+    while (::write(pipeFd, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// Runs in the grandchild, between fork and exec: async-signal-safe calls only.
+[[noreturn]] void execDetached(const char* program, char* const* argv, int devNull, int pipeFd)
+{
+    // Signals the front end ignores or blocks would otherwise stay so in the tool (Ctrl-C).
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &dfl, nullptr);
+
+    if (devNull != STDIN_FILENO)
+        ::dup2(devNull, STDIN_FILENO);
+#ifdef CLOSE_RANGE_CLOEXEC
+    // Descriptors the front end left inheritable must not leak into the tool.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+#endif
+    ::execv(program, argv);
+    reportAndExit(pipeFd, errno);
+}
+
+// Double fork: the intermediate child starts a new session and exits at once, so the tool is
+// adopted by init (never our zombie) and outlives the front end. Exec failure comes back through
+// a close-on-exec pipe; end of file means the exec succeeded.
+int spawnDetached(const std::string& program, const ExecArgs& args)
+{
+    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (devNull < 0)
+        return errno;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(devNull);
+        return error;
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild < 0)
+            reportAndExit(fds[1], errno);
+        if (grandchild == 0)
+            execDetached(program.c_str(), args.argv(), devNull, fds[1]);
+        ::_exit(0);
+    }
+    const int forkError = child < 0 ? errno : 0;
+    ::close(fds[1]);
+    ::close(devNull);
+
+    int error = forkError;
+    if (child > 0) {
+        int reported = 0;
+        ssize_t got = 0;
+        while ((got = ::read(fds[0], &reported, sizeof reported)) < 0 && errno == EINTR) {
+        }
+        if (got == sizeof reported)
+            error = reported;
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(fds[0]);
+    return error;
+}
+
+}  // namespace
+
+int startInOwnConsole(const CommandLine& command)
+{
+    if (command.words.isEmpty() || command.words.first().isEmpty())
+        return EINVAL;
+
+    // A tool word without a "/" is still a file in the current folder, never a PATH search.
+    QStringList toolWords = command.words;
+    if (!toolWords.first().contains(QLatin1Char('/')))
+        toolWords.first().prepend(QLatin1String("./"));
+    const std::string toolPath = QFile::encodeName(toolWords.first()).toStdString();
+    if (const int error = checkTool(toolPath))
+        return error;
+
+    std::optional<Terminal> terminal;
+    if (displayAvailable())
+        terminal = findTerminal(qEnvironmentVariable("PATH"));
+    if (!terminal)
+        return spawnDetached(toolPath, ExecArgs(command.words));  // argv[0] stays the tool word
+    const QStringList argv =
+        terminalArgv(*terminal, keepOpenArgv(QDir::currentPath(), toolWords));
+    return spawnDetached(QFile::encodeName(terminal->program).toStdString(), ExecArgs(argv));
+}
+
+}  // namespace quarnel

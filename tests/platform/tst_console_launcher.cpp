@@ -1,0 +1,406 @@
+#include "platform/console_launcher.h"
+#include "platform/terminal_command.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quarnel;
+
+Q_DECLARE_METATYPE(quarnel::TerminalKind)
+
+class TestConsoleLauncher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void terminalArgv_data();
+    void terminalArgv();
+    void findTerminal_data();
+    void findTerminal();
+    void keepOpenShowsExitStatus_data();
+    void keepOpenShowsExitStatus();
+
+    void launchesDetachedWithArgumentsUnchanged();
+    void launchesInsideTerminal_data();
+    void launchesInsideTerminal();
+    void refusesUnusableTool_data();
+    void refusesUnusableTool();
+
+private:
+    // An application folder with console/sumtally as the stand-in; becomes the current folder.
+    void stageAppFolder();
+    QStringList readRecord() const;
+    static void verifyNoChildLeft();
+
+    std::unique_ptr<QTemporaryDir> temp_;
+    QString appDir_;
+    QString record_;
+    QString savedCwd_;
+    QByteArray savedPath_, savedDisplay_, savedWayland_;
+};
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// File names a shell or a re-parse would mangle; each must reach the tool as one argument.
+const QStringList awkwardArguments{
+    u("a file with  two blanks.avi"), u("say \"hi\" \"unbalanced"), u("-n"), u("--help"),
+    u("Grüße Ærø 名前.avi"), u(""), u("tab\there"), u("new\nline"), u("$(touch pwned) `id`"),
+    u("'single' quotes"), u("*"), u("back\\slash;|&>x"),
+};
+
+bool writeExecutable(const QString& path, const QByteArray& contents, bool executable = true)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return false;
+    file.close();
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        p |= QFile::ExeOwner;
+    return file.setPermissions(p);
+}
+
+}  // namespace
+
+void TestConsoleLauncher::init()
+{
+    savedCwd_ = QDir::currentPath();
+    savedPath_ = qgetenv("PATH");
+    savedDisplay_ = qgetenv("DISPLAY");
+    savedWayland_ = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+    record_ = temp_->filePath(u("record"));
+    qputenv("QUARNEL_STANDIN_RECORD", QFile::encodeName(record_));
+    qunsetenv("QUARNEL_STANDIN_EXIT");
+}
+
+void TestConsoleLauncher::cleanup()
+{
+    QDir::setCurrent(savedCwd_);
+    qputenv("PATH", savedPath_);
+    if (!savedDisplay_.isNull())
+        qputenv("DISPLAY", savedDisplay_);
+    if (!savedWayland_.isNull())
+        qputenv("WAYLAND_DISPLAY", savedWayland_);
+    temp_.reset();
+}
+
+void TestConsoleLauncher::stageAppFolder()
+{
+    appDir_ = temp_->filePath(u("app folder é"));
+    QVERIFY(QDir().mkpath(appDir_ + u("/console")));
+    QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), appDir_ + u("/console/sumtally")));
+    QVERIFY(QDir::setCurrent(appDir_));
+}
+
+QStringList TestConsoleLauncher::readRecord() const
+{
+    QFile file(record_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringList fields;
+    for (const QByteArray& field : bytes.split('\0'))
+        fields << QFile::decodeName(field);
+    return fields;
+}
+
+// The intermediate child is reaped and the tool is not ours: no child at all may remain.
+void TestConsoleLauncher::verifyNoChildLeft()
+{
+    int status = 0;
+    const pid_t reaped = ::waitpid(-1, &status, WNOHANG);
+    QCOMPARE(reaped, pid_t(-1));
+    QCOMPARE(errno, ECHILD);
+}
+
+void TestConsoleLauncher::terminalArgv_data()
+{
+    QTest::addColumn<TerminalKind>("kind");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList inner{u("/bin/sh"), u("-c"), u("script"), u("sh"), u("-x")};
+    QTest::newRow("xterm") << TerminalKind::Xterm << QStringList{u("/t"), u("-e")} + inner;
+    QTest::newRow("rxvt") << TerminalKind::Rxvt << QStringList{u("/t"), u("-e")} + inner;
+    QTest::newRow("konsole") << TerminalKind::Konsole << QStringList{u("/t"), u("-e")} + inner;
+    QTest::newRow("alacritty") << TerminalKind::Alacritty << QStringList{u("/t"), u("-e")} + inner;
+    QTest::newRow("gnome-terminal")
+        << TerminalKind::GnomeTerminal << QStringList{u("/t"), u("--")} + inner;
+    QTest::newRow("xfce4-terminal")
+        << TerminalKind::Xfce4Terminal << QStringList{u("/t"), u("-x")} + inner;
+    QTest::newRow("mate-terminal")
+        << TerminalKind::MateTerminal << QStringList{u("/t"), u("-x")} + inner;
+    QTest::newRow("terminator") << TerminalKind::Terminator << QStringList{u("/t"), u("-x")} + inner;
+    QTest::newRow("kitty") << TerminalKind::Kitty << QStringList{u("/t")} + inner;
+    QTest::newRow("foot") << TerminalKind::Foot << QStringList{u("/t")} + inner;
+}
+
+void TestConsoleLauncher::terminalArgv()
+{
+    QFETCH(TerminalKind, kind);
+    const QStringList inner{u("/bin/sh"), u("-c"), u("script"), u("sh"), u("-x")};
+    QTEST(quarnel::terminalArgv(Terminal{u("/t"), kind}, inner), "expected");
+}
+
+void TestConsoleLauncher::findTerminal_data()
+{
+    // Entries below the temporary folder: "path" an executable, "path!" a file without execute
+    // permission, "path->target" a symbolic link. Only bin/ is on the search path.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("program");  // relative to the temporary folder; empty for none
+    QTest::addColumn<int>("kind");
+
+    auto row = [](const char* name, const QStringList& entries, const char* program,
+                  TerminalKind kind) {
+        QTest::newRow(name) << entries << u(program) << int(kind);
+    };
+    row("none installed", {u("bin/lxterminal"), u("other/xterm")}, "", TerminalKind::Xterm);
+    row("xterm", {u("bin/xterm")}, "bin/xterm", TerminalKind::Xterm);
+    row("search order", {u("bin/kitty"), u("bin/foot"), u("bin/konsole")}, "bin/konsole",
+        TerminalKind::Konsole);
+    row("not executable skipped", {u("bin/xterm!"), u("bin/foot")}, "bin/foot",
+        TerminalKind::Foot);
+    row("alternative first", {u("bin/xterm"), u("bin/lxterm"), u("bin/x-terminal-emulator->lxterm")},
+        "bin/lxterm", TerminalKind::Xterm);
+    row("alternative through two links",
+        {u("bin/xterm"), u("bin/konsole"), u("alt/x-terminal-emulator->../bin/konsole"),
+         u("bin/x-terminal-emulator->../alt/x-terminal-emulator")},
+        "bin/konsole", TerminalKind::Konsole);
+    row("wrapper replaced by its program",
+        {u("bin/xterm"), u("bin/gnome-terminal"), u("bin/gnome-terminal.wrapper"),
+         u("bin/x-terminal-emulator->gnome-terminal.wrapper")},
+        "bin/gnome-terminal", TerminalKind::GnomeTerminal);
+    row("wrapper without its program skipped",
+        {u("bin/xterm"), u("bin/xfce4-terminal.wrapper"),
+         u("bin/x-terminal-emulator->xfce4-terminal.wrapper")},
+        "bin/xterm", TerminalKind::Xterm);
+    row("single-string terminal skipped",
+        {u("bin/lxterminal"), u("bin/x-terminal-emulator->lxterminal"), u("bin/mate-terminal")},
+        "bin/mate-terminal", TerminalKind::MateTerminal);
+    row("dangling alternative skipped", {u("bin/x-terminal-emulator->gone"), u("bin/urxvt")},
+        "bin/urxvt", TerminalKind::Rxvt);
+}
+
+void TestConsoleLauncher::findTerminal()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, program);
+    QFETCH(int, kind);
+
+    const QDir root(temp_->path());
+    for (QString entry : entries) {
+        const qsizetype arrow = entry.indexOf(u("->"));
+        if (arrow >= 0) {
+            const QString link = root.filePath(entry.left(arrow));
+            QVERIFY(root.mkpath(QFileInfo(link).path()));
+            QVERIFY(QFile::link(entry.mid(arrow + 2), link));
+            continue;
+        }
+        const bool executable = !entry.endsWith(QLatin1Char('!'));
+        if (!executable)
+            entry.chop(1);
+        QVERIFY(root.mkpath(QFileInfo(root.filePath(entry)).path()));
+        QVERIFY(writeExecutable(root.filePath(entry), "#!/bin/sh\n", executable));
+    }
+
+    // A relative entry must not find anything through the current folder.
+    QVERIFY(QDir::setCurrent(root.path()));
+    const std::optional<Terminal> found =
+        quarnel::findTerminal(u("other:") + root.filePath(u("bin")) + u(":/nonexistent"));
+    if (program.isEmpty()) {
+        QVERIFY(!found);
+        return;
+    }
+    QVERIFY(found);
+    QCOMPARE(QFileInfo(found->program).canonicalFilePath(),
+             QFileInfo(root.filePath(program)).canonicalFilePath());
+    QCOMPARE(int(found->kind), kind);
+}
+
+void TestConsoleLauncher::keepOpenShowsExitStatus_data()
+{
+    QTest::addColumn<QByteArray>("exitCode");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("statusLine");
+    QTest::newRow("tool fails") << QByteArray("3") << u("console/sumtally")
+                                << u("console/sumtally ended with exit status 3.");
+    QTest::newRow("tool succeeds") << QByteArray("0") << u("console/sumtally")
+                                   << u("console/sumtally ended with exit status 0.");
+    QTest::newRow("tool missing") << QByteArray("0") << u("console/gone")
+                                  << u("console/gone ended with exit status 127.");
+}
+
+// The script a terminal runs: the tool in the given folder, then its status, then Enter.
+void TestConsoleLauncher::keepOpenShowsExitStatus()
+{
+    QFETCH(QByteArray, exitCode);
+    QFETCH(QString, tool);
+    stageAppFolder();
+    QVERIFY(QDir::setCurrent(temp_->path()));  // the script itself must change into appDir_
+    qputenv("QUARNEL_STANDIN_EXIT", exitCode);
+
+    const QStringList argv = keepOpenArgv(appDir_, QStringList{tool} + awkwardArguments);
+    QProcess shell;
+    shell.start(argv.first(), argv.mid(1));
+    QVERIFY(shell.waitForStarted(10000));
+    QVERIFY(shell.waitForReadyRead(10000));
+    QCOMPARE(shell.state(), QProcess::Running);  // waits for Enter
+    QVERIFY(shell.write("\n") == 1);
+    QVERIFY(shell.waitForFinished(10000));
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    QFETCH(QString, statusLine);
+    QVERIFY2(output.contains(statusLine + u(" Press Enter to close this window.")),
+             qPrintable(output));
+    if (tool == u("console/sumtally")) {
+        const QStringList record = readRecord();
+        QCOMPARE(record.value(2), appDir_);
+        QCOMPARE(record.mid(4), awkwardArguments);
+    }
+}
+
+void TestConsoleLauncher::launchesDetachedWithArgumentsUnchanged()
+{
+    stageAppFolder();
+    const CommandLine command{u("display text, never parsed"),
+                              QStringList{u("console/sumtally")} + awkwardArguments};
+    QCOMPARE(startInOwnConsole(command), 0);
+    verifyNoChildLeft();  // the intermediate child is already reaped
+    if (QTest::currentTestFailed())
+        return;
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 10000);
+    const QStringList record = readRecord();
+    QVERIFY(record.size() >= 4);
+    QVERIFY2(record[0].toLongLong() != ::getsid(0), "the tool must run in a session of its own");
+    QVERIFY(record[1].toLongLong() != ::getpid());
+    QCOMPARE(record[2], appDir_);
+    QCOMPARE(record[3], u("console/sumtally"));
+    QCOMPARE(record.mid(4), awkwardArguments);
+    QVERIFY(!QFile::exists(appDir_ + u("/pwned")));
+
+    // The tool has ended by now (the record is its last act but one); nothing may be left.
+    QTRY_VERIFY_WITH_TIMEOUT(::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD, 5000);
+}
+
+// With a display and a terminal emulator, the terminal gets "-e", the keep-open script and the
+// words as separate arguments; this fake xterm records them and runs the rest.
+void TestConsoleLauncher::launchesInsideTerminal_data()
+{
+    QTest::addColumn<QString>("toolWord");
+    QTest::addColumn<QString>("toolArgv0");
+    QTest::newRow("tool in the console folder") << u("console/sumtally") << u("console/sumtally");
+    // The shell in the terminal must not look a bare name up in PATH (here: the fake terminal's).
+    QTest::newRow("bare tool word") << u("sumtally") << u("./sumtally");
+}
+
+void TestConsoleLauncher::launchesInsideTerminal()
+{
+    QFETCH(QString, toolWord);
+    stageAppFolder();
+    QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), appDir_ + u("/sumtally")));
+    const QString bin = temp_->filePath(u("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString terminalRecord = temp_->filePath(u("terminal-record"));
+    QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), bin + u("/sumtally")));
+    QVERIFY(writeExecutable(bin + u("/xterm"),
+                            "#!/bin/sh\n"
+                            "printf '%s\\n' \"$1\" \"$2\" \"$3\" > \"$FAKE_TERMINAL_RECORD\"\n"
+                            "shift\n"
+                            "exec \"$@\" > /dev/null\n"));
+    qputenv("FAKE_TERMINAL_RECORD", QFile::encodeName(terminalRecord));
+    qputenv("PATH", QFile::encodeName(bin));
+    qputenv("DISPLAY", ":77");
+
+    const CommandLine command{u("text"), QStringList{toolWord} + awkwardArguments};
+    QCOMPARE(startInOwnConsole(command), 0);
+    verifyNoChildLeft();
+    if (QTest::currentTestFailed())
+        return;
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 10000);
+    const QStringList record = readRecord();
+    QVERIFY(record.size() >= 4);
+    QCOMPARE(record[2], appDir_);
+    QTEST(record[3], "toolArgv0");
+    QCOMPARE(record.mid(4), awkwardArguments);
+
+    QFile terminal(terminalRecord);
+    QVERIFY(terminal.open(QIODevice::ReadOnly));
+    QCOMPARE(terminal.readAll(), QByteArray("-e\n/bin/sh\n-c\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD, 5000);
+}
+
+void TestConsoleLauncher::refusesUnusableTool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("contents");  // empty: no such file
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("display");
+
+    QTest::newRow("missing tool") << u("console/sumtally") << QByteArray() << true << ENOENT
+                                  << false;
+    QTest::newRow("missing tool, with a terminal")
+        << u("console/sumtally") << QByteArray() << true << ENOENT << true;
+    QTest::newRow("missing console folder")
+        << u("gone/sumtally") << QByteArray() << true << ENOENT << false;
+    QTest::newRow("not executable") << u("console/sumtally") << QByteArray("#!/bin/sh\n") << false
+                                    << EACCES << false;
+    QTest::newRow("a folder") << u("console") << QByteArray() << true << EACCES << false;
+    // Passes the checks and fails in exec itself: reported back through the pipe.
+    QTest::newRow("not a program") << u("console/sumtally") << QByteArray("plain text\n") << true
+                                   << ENOEXEC << false;
+    QTest::newRow("bare name is not searched in PATH")
+        << u("sh") << QByteArray() << true << ENOENT << false;
+}
+
+void TestConsoleLauncher::refusesUnusableTool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, executable);
+    QFETCH(bool, display);
+
+    QVERIFY(QDir().mkpath(temp_->filePath(u("console"))));
+    QVERIFY(QDir::setCurrent(temp_->path()));
+    if (!contents.isEmpty())
+        QVERIFY(writeExecutable(temp_->filePath(tool), contents, executable));
+    if (display) {
+        // A terminal that would record being started: it must not be.
+        const QString bin = temp_->filePath(u("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), bin + u("/sumtally")));
+    QVERIFY(writeExecutable(bin + u("/xterm"), "#!/bin/sh\n: > \"$QUARNEL_STANDIN_RECORD\"\n"));
+        qputenv("PATH", QFile::encodeName(bin));
+        qputenv("DISPLAY", ":77");
+    }
+
+    QTEST(startInOwnConsole(CommandLine{tool, {tool, u("in.avi")}}), "error");
+    verifyNoChildLeft();
+    QTest::qWait(200);  // a wrongly started terminal would have written by now
+    QVERIFY(!QFile::exists(record_));
+}
+
+QTEST_GUILESS_MAIN(TestConsoleLauncher)
+#include "tst_console_launcher.moc"
