@@ -1,0 +1,74 @@
+#include "platform/browse_edits.h"
+
+#include "platform/platform_services.h"
+
+#include <QEvent>
+#include <QToolButton>
+
+namespace quarnel {
+
+BrowseEdit::BrowseEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(parent))
+{
+    button_->setText(QStringLiteral("..."));
+    button_->setFocusPolicy(Qt::TabFocus);
+    connect(this, &QObject::objectNameChanged, button_,
+            [this](const QString& name) { button_->setObjectName(name + QStringLiteral("Browse")); });
+    connect(button_, &QToolButton::clicked, this, [this] { browse(); });
+    placeBrowseButton();
+}
+
+void BrowseEdit::placeBrowseButton()
+{
+    button_->setGeometry(x() + width(), y(), kButtonWidth, height());
+}
+
+void BrowseEdit::moveEvent(QMoveEvent* event)
+{
+    QLineEdit::moveEvent(event);
+    placeBrowseButton();
+}
+
+void BrowseEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    placeBrowseButton();
+}
+
+void BrowseEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        button_->setEnabled(isEnabled());
+        break;
+    case QEvent::ParentChange:
+        button_->setParent(parentWidget());
+        placeBrowseButton();
+        button_->setVisible(!isHidden());
+        break;
+    default:
+        break;
+    }
+}
+
+void FileNameEdit::browse()
+{
+    if (!services())
+        return;
+    QString name = services()->chooseExistingFile(QString(), text());
+    if (name.isEmpty())
+        return;
+    emit acceptFileName(name);
+    setText(name);
+}
+
+void DirectoryEdit::browse()
+{
+    if (!services())
+        return;
+    const QString folder = services()->chooseFolder(text());
+    if (!folder.isEmpty())
+        setText(folder);
+}
+
+}  // namespace quarnel

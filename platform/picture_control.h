@@ -1,0 +1,40 @@
+// A picture control: draws its picture from the top-left corner at the picture's own size, clipped
+// at its edges, over whatever lies beneath; reports clicks and the pointer entering and leaving.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace quarnel {
+
+class PictureControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
+
+public:
+    explicit PictureControl(QWidget* parent = nullptr);
+
+    QPixmap picture() const { return picture_; }
+    void setPicture(const QPixmap& picture);
+
+    // Replaces the picture with the PNG file at `path`; on failure keeps the old one and returns false.
+    bool loadFromFile(const QString& path);
+
+signals:
+    void clicked();
+    void mouseEntered();
+    void mouseLeft();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPixmap picture_;
+    bool pressed_ = false;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,23 @@
+#include "platform/png_picture.h"
+
+#include <QImageReader>
+
+namespace quarnel {
+
+std::optional<QImage> readPngPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QImageReader reader(path, "png");
+    reader.setDecideFormatFromContent(false);
+    const QSize declared = reader.size();  // read from the header, before any pixel is decoded
+    if (!declared.isValid() || declared.width() > kMaxPictureSide
+        || declared.height() > kMaxPictureSide)
+        return std::nullopt;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,47 @@
+#include "platform/qt_platform_services.h"
+
+#include "platform/console_launcher.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace quarnel {
+
+void QtPlatformServices::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    window_);
+    box.exec();
+}
+
+bool QtPlatformServices::showErrorBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    window_);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString QtPlatformServices::chooseExistingFile(const QString& title, const QString& startFileName)
+{
+    return QFileDialog::getOpenFileName(window_, title, startFileName);
+}
+
+QString QtPlatformServices::chooseFolder(const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(window_, QString(), startFolder);
+}
+
+QDateTime QtPlatformServices::currentDateTime()
+{
+    return QDateTime::currentDateTime();
+}
+
+void QtPlatformServices::startConsoleTool(const CommandLine& command)
+{
+    if (const int error = startInOwnConsole(command); error != 0)
+        throw LaunchError(command.text, error);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,28 @@
+// The platform services on a real desktop: Qt's message boxes and dialogs, the system clock and
+// the console launcher.
+#pragma once
+
+#include "platform/platform_services.h"
+
+class QWidget;
+
+namespace quarnel {
+
+class QtPlatformServices : public PlatformServices {
+public:
+    // Boxes and dialogs are modal to `window` (which may be set later).
+    explicit QtPlatformServices(QWidget* window = nullptr) : window_(window) {}
+    void setWindow(QWidget* window) { window_ = window; }
+
+    void showMessage(const QString& text) override;
+    bool showErrorBox(const QString& title, const QString& text) override;
+    QString chooseExistingFile(const QString& title, const QString& startFileName) override;
+    QString chooseFolder(const QString& startFolder) override;
+    QDateTime currentDateTime() override;
+    void startConsoleTool(const CommandLine& command) override;
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace quarnel

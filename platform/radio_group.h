@@ -1,0 +1,39 @@
+// A radio group: a captioned box with one column of items, exactly one of which (or none) is
+// selected. itemIndex is -1 when nothing is selected.
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QVBoxLayout;
+
+namespace quarnel {
+
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
+    Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)
+
+public:
+    explicit RadioGroup(QWidget* parent = nullptr);
+
+    QStringList items() const { return items_; }
+    void setItems(const QStringList& items);
+
+    int itemIndex() const;
+    // Selects the item; any index outside the items clears the selection.
+    void setItemIndex(int index);
+
+signals:
+    // The user chose an item (not emitted when the program sets itemIndex).
+    void clicked();
+
+private:
+    QStringList items_;
+    QButtonGroup* buttons_;
+    QVBoxLayout* column_;
+    int pendingIndex_ = -1;
+};
+
+}  // namespace quarnel

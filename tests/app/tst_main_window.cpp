@@ -1,0 +1,318 @@
+// The main window as it opens: start state, the first-argument rule, every control of the form,
+// and the error box for errors that no handler deals with.
+#include "tests/app/window_fixture.h"
+
+#include "platform/error_box.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cerrno>
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startState_data();
+    void startState();
+    void controlTable_data();
+    void controlTable();
+    void radioGroups_data();
+    void radioGroups();
+    void looks();
+    void keyboardOrder();
+    void errorBoxText_data();
+    void errorBoxText();
+    void escapedErrorOkGoesOn();
+    void escapedErrorCancelEndsEventLoop();
+};
+
+void TestMainWindow::startState_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("inputFile");
+    QTest::newRow("no arguments") << QStringList{} << QString();
+    QTest::newRow("a file path") << QStringList{"/data/video.avi"} << "/data/video.avi";
+    QTest::newRow("only the first of several") << QStringList{"first.bin", "second.bin", "-x"} << "first.bin";
+    QTest::newRow("blanks and quotes kept") << QStringList{"my \"odd\" file.bin"} << "my \"odd\" file.bin";
+}
+
+void TestMainWindow::startState()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, inputFile);
+    WindowFixture fixture(arguments);
+    const TForm1& form = *fixture.form;
+
+    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quarnelbox"));
+    QCOMPARE(form.size(), QSize(500, 360));
+    QCOMPARE(form.pos(), QPoint(128, 32));
+    QCOMPARE(form.FileNameEdit1->text(), inputFile);
+    QCOMPARE(form.DirectoryEdit1->text(), QString());
+    QCOMPARE(form.EditOutName->text(), QString());
+    QCOMPARE(form.FileNameEdit2->text(), QString());
+    QCOMPARE(shownPanel(form), form.PanelSplitFile);
+    QCOMPARE(form.EditSize->text(), QStringLiteral("1"));
+    QCOMPARE(form.Radio_size_unit->itemIndex(), 2);
+    QCOMPARE(form.Radio_Presets->itemIndex(), 0);
+    QVERIFY(form.EditSize->isEnabled());
+    QVERIFY(form.Radio_size_unit->isEnabled());
+    QVERIFY(form.EditOutName->isEnabled());
+    QCOMPARE(form.status_label->text(), QString());
+    // No program file in this directory: the skin features stay off.
+    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin not loadable]"));
+    QCOMPARE(form.state().executableFileName, nativeProfile().executableFileName);
+    QCOMPARE(form.state().toolPrefix, QString());
+    QCOMPARE(form.OpenDialog1.title, QStringLiteral("Apri file esistenti"));
+    QCOMPARE(form.OpenDialog1.fileName, QStringLiteral("skin.txt"));
+    QVERIFY(fixture.services.messages.isEmpty());
+    // The built-in pictures are in place.
+    QCOMPARE(form.imgBackground->picture().size(), QSize(500, 360));
+    for (PictureControl* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
+                                   form.ImageButtonCompareApp})
+        QCOMPARE(button->picture().size(), QSize(110, 30));
+}
+
+void TestMainWindow::controlTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    const QString picture = "quarnel::PictureControl", label = "QLabel", fileField = "quarnel::FileNameEdit",
+                  folderField = "quarnel::DirectoryEdit", edit = "QLineEdit", panel = "QFrame",
+                  radio = "quarnel::RadioGroup", button = "QPushButton";
+    auto row = [](const char* name, const QString& kind, const char* parent, int x, int y, int w, int h,
+                  const QString& text = {}) {
+        QTest::newRow(name) << QString(name) << kind << QString(parent) << QRect(x, y, w, h) << text;
+    };
+    row("imgBackground", picture, "Form1", 0, 0, 500, 360);
+    row("LabelInput", label, "Form1", 136, 40, 64, 16, "Input File:");
+    row("LabelOutputPath", label, "Form1", 136, 104, 163, 15, "Output Path (optional):");
+    row("LabelOutputName", label, "Form1", 136, 136, 128, 13, "Output Name (optional):");
+    row("status_label", label, "Form1", 128, 24, 193, 16);
+    row("ImageButtonSplitApp", picture, "Form1", 2, 105, 110, 30);
+    row("ImageButtonJoinApp", picture, "Form1", 2, 140, 110, 30);
+    row("ImageButtonChecksumApp", picture, "Form1", 2, 175, 110, 30);
+    row("ImageButtonCompareApp", picture, "Form1", 2, 210, 110, 30);
+    row("LabelCopy", label, "Form1", 6, 336, 83, 24, "About:");
+    row("skin_label", label, "Form1", 128, 0, 194, 22, "[skin not loadable]");
+    row("FileNameEdit1", fileField, "Form1", 136, 56, 330, 22);
+    row("DirectoryEdit1", folderField, "Form1", 272, 104, 194, 22);
+    row("EditOutName", edit, "Form1", 272, 136, 218, 22);
+    row("PanelCompareFiles", panel, "Form1", 136, 176, 354, 170);
+    row("LabelFileToCompare", label, "PanelCompareFiles", 8, 96, 103, 16, "File to compare:");
+    row("LabelCompareF", label, "PanelCompareFiles", 0, 0, 122, 16, "[ Compare files ]");
+    row("Radio_byte_comp", radio, "PanelCompareFiles", 8, 32, 150, 56, "byte to byte comparison");
+    row("Radio_save_comp", radio, "PanelCompareFiles", 194, 32, 150, 56, "save comparison");
+    row("FileNameEdit2", fileField, "PanelCompareFiles", 8, 112, 311, 22);
+    row("ButtonCompareF", button, "PanelCompareFiles", 8, 144, 336, 24, "File Compare");
+    row("PanelSplitFile", panel, "Form1", 136, 176, 354, 170);
+    row("LabelSplitF", label, "PanelSplitFile", 0, 0, 126, 16, "[ Split file ]");
+    row("LabelChunkSize", label, "PanelSplitFile", 8, 24, 97, 16, "Chunk size:");
+    row("ButtonSplitF", button, "PanelSplitFile", 9, 144, 333, 24, "Split");
+    row("EditSize", edit, "PanelSplitFile", 7, 40, 151, 24, "1");
+    row("Radio_size_unit", radio, "PanelSplitFile", 8, 73, 150, 63, "Size unit");
+    row("Radio_checksum_pieceout", radio, "PanelSplitFile", 192, 88, 150, 48, "Calculate Checksum");
+    row("Radio_Presets", radio, "PanelSplitFile", 192, 3, 150, 77, "Size Presets");
+    row("PanelJoinFiles", panel, "Form1", 136, 176, 354, 170);
+    row("LabelJoinF", label, "PanelJoinFiles", 0, 0, 83, 16, "[ Join file ]");
+    row("LabelJoinInstructions", label, "PanelJoinFiles", 8, 40, 336, 96,
+        "To join file chunks simply provide the filename of the .001 file as \"Input file\", then press "
+        "\"Join\" button to join all files with the same name and consecutive numbers in the same path. "
+        "If a .checksum file is found it will be automatically verified.");
+    row("ButtonJoinF", button, "PanelJoinFiles", 8, 144, 336, 24, "Join");
+    row("PanelChecksumFile", panel, "Form1", 136, 176, 354, 170);
+    row("LabelChecksumF", label, "PanelChecksumFile", 0, 0, 124, 16, "[ Checksum file ]");
+    row("LabelChecksumInstructions", label, "PanelChecksumFile", 9, 32, 333, 33,
+        "Quarnelbox calculate Adler-32 and Fletcher-32 checksums.");
+    row("Radio_save_checksum", radio, "PanelChecksumFile", 96, 72, 150, 56, "save checksum");
+    row("ButtonChecksumF", button, "PanelChecksumFile", 8, 144, 336, 24, "File Checksum");
+}
+
+void TestMainWindow::controlTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    WindowFixture fixture;
+
+    auto* control = fixture.form->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isEnabled());
+    if (auto* l = qobject_cast<QLabel*>(control))
+        QCOMPARE(l->text(), text);
+    else if (auto* e = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(e->text(), text);
+    else if (auto* b = qobject_cast<QPushButton*>(control))
+        QCOMPARE(b->text(), text);
+    else if (auto* g = qobject_cast<QGroupBox*>(control))
+        QCOMPARE(g->title(), text);
+    // A file or folder field's browse button sits directly right of it, 23 pixels wide.
+    if (auto* field = qobject_cast<BrowseEdit*>(control)) {
+        QCOMPARE(field->browseButton()->geometry(),
+                 QRect(geometry.right() + 1, geometry.top(), 23, geometry.height()));
+        QCOMPARE(field->browseButton()->parentWidget(), control->parentWidget());
+    }
+}
+
+void TestMainWindow::radioGroups_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("Radio_byte_comp") << "Radio_byte_comp" << QStringList{"Yes", "No"} << 0;
+    QTest::newRow("Radio_save_comp") << "Radio_save_comp" << QStringList{"Yes", "No"} << 1;
+    QTest::newRow("Radio_size_unit") << "Radio_size_unit" << QStringList{"Byte", "KByte", "MByte"} << 2;
+    QTest::newRow("Radio_checksum_pieceout") << "Radio_checksum_pieceout" << QStringList{"Yes", "No"} << 0;
+    QTest::newRow("Radio_Presets") << "Radio_Presets"
+                                   << QStringList{"Custom", "Floppy 1,40 MB", "CD 650 MB", "CD 700 MB"} << 0;
+    QTest::newRow("Radio_save_checksum") << "Radio_save_checksum" << QStringList{"Yes", "No"} << 1;
+}
+
+void TestMainWindow::radioGroups()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, items);
+    QFETCH(int, selected);
+    WindowFixture fixture;
+    auto* group = fixture.form->findChild<RadioGroup*>(name);
+    QVERIFY(group);
+    QCOMPARE(group->items(), items);
+    QCOMPARE(group->itemIndex(), selected);
+    QStringList shown;
+    for (QAbstractButton* b : group->findChildren<QAbstractButton*>())
+        shown << b->text();
+    QCOMPARE(shown, items);
+}
+
+void TestMainWindow::looks()
+{
+    WindowFixture fixture;
+    const TForm1& form = *fixture.form;
+    auto fill = [](const QWidget* w) { return w->palette().color(QPalette::Window).name(); };
+    auto ink = [](const QWidget* w) { return w->palette().color(QPalette::WindowText).name(); };
+
+    QVERIFY(form.autoFillBackground());
+    QCOMPARE(fill(&form), QStringLiteral("#ffaa05"));
+    QCOMPARE(fill(form.PanelCompareFiles), QStringLiteral("#f1eec5"));
+    QCOMPARE(fill(form.PanelSplitFile), QStringLiteral("#ccd6e3"));
+    QCOMPARE(fill(form.PanelJoinFiles), QStringLiteral("#ccd6e3"));
+    QCOMPARE(fill(form.PanelChecksumFile), QStringLiteral("#e0e7c9"));
+    for (QLabel* title : {form.LabelCompareF, form.LabelSplitF, form.LabelJoinF, form.LabelChecksumF}) {
+        QVERIFY(title->autoFillBackground());
+        QCOMPARE(fill(title), QStringLiteral("#fde182"));
+        QVERIFY(title->font().bold());
+    }
+    QCOMPARE(ink(form.LabelOutputPath), QStringLiteral("#ffffff"));
+    QCOMPARE(ink(form.LabelOutputName), QStringLiteral("#ffffff"));
+    QCOMPARE(ink(form.status_label), QStringLiteral("#000000"));
+    QVERIFY(form.LabelInput->font().bold());
+    for (QLabel* link : {static_cast<QLabel*>(form.LabelCopy), static_cast<QLabel*>(form.skin_label)}) {
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    }
+    for (PictureControl* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
+                                   form.ImageButtonCompareApp})
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    // No push button reacts to Enter or Escape.
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+}
+
+void TestMainWindow::keyboardOrder()
+{
+    WindowFixture fixture;
+    TForm1& form = *fixture.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.FileNameEdit1->setFocus();
+    QStringList order;
+    for (int i = 0; i < 10; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Only the Split panel is shown, so only its controls follow the three fields.
+    QCOMPARE(order.mid(0, 6), (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
+                                           "DirectoryEdit1Browse", "EditOutName", "EditSize"}));
+    QVERIFY(order.contains("ButtonSplitF"));
+    QVERIFY(!order.contains("ButtonJoinF"));
+}
+
+void TestMainWindow::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    const QString tail = "\n\nPress Ok to ignore.\nPress Cancel to stop the program.";
+    QTest::newRow("full stop added") << "Failed to execute console/sumtally \"a\" N : 2"
+                                     << "Failed to execute console/sumtally \"a\" N : 2." + tail;
+    QTest::newRow("full stop kept") << "Something went wrong." << "Something went wrong." + tail;
+    QTest::newRow("empty message") << "" << "." + tail;
+}
+
+void TestMainWindow::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(quarnel::errorBoxText(message), text);
+}
+
+// A failed launch reaches the error box; OK returns with the state as the handler left it.
+void TestMainWindow::escapedErrorOkGoesOn()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    fixture.services.launcher = [](const CommandLine&) { return ENOENT; };
+    fixture.services.errorBoxAnswer = true;
+
+    QTest::mouseClick(fixture.form->ButtonChecksumF, Qt::LeftButton);
+
+    QCOMPARE(fixture.services.errorBoxes.size(), 1);
+    const auto& box = fixture.services.errorBoxes.first();
+    QCOMPARE(box.title, QStringLiteral("Quarnelbox"));
+    QCOMPARE(box.text, "Failed to execute " + fixture.services.launches.first().text
+                           + " : 2.\n\nPress Ok to ignore.\nPress Cancel to stop the program.");
+    QCOMPARE(fixture.form->status_label->text(), QStringLiteral(" Starting..."));
+    QCOMPARE(fixture.stopRequests, 0);
+
+    // The window goes on working: the next request reaches the launcher again.
+    fixture.services.launcher = nullptr;
+    QTest::mouseClick(fixture.form->ButtonChecksumF, Qt::LeftButton);
+    QCOMPARE(fixture.services.launches.size(), 2);
+    QCOMPARE(fixture.form->status_label->text(), QString());
+}
+
+void TestMainWindow::escapedErrorCancelEndsEventLoop()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    FakePlatformServices services;
+    services.launcher = [](const CommandLine&) { return ENOENT; };
+    services.errorBoxAnswer = false;  // Cancel
+    TForm1 form(services, {"/data/video.avi"});
+
+    QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.ButtonSplitF, Qt::LeftButton); });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); });  // a hang fails, not blocks
+    const int status = QCoreApplication::exec();
+    QDir::setCurrent(previous);
+
+    QCOMPARE(services.errorBoxes.size(), 1);
+    QCOMPARE(status, 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,214 @@
+// The four start buttons through the real window: checks, defaults, option values, the command
+// started and the status line.
+#include "tests/app/window_fixture.h"
+
+#include "platform/console_launcher.h"
+
+#include <QPushButton>
+
+using namespace quarnel;
+using namespace quarnel::testing;
+
+namespace {
+
+QPushButton* startButton(TForm1& form, const QString& operation)
+{
+    if (operation == "checksum")
+        return form.ButtonChecksumF;
+    if (operation == "compare")
+        return form.ButtonCompareF;
+    if (operation == "join")
+        return form.ButtonJoinF;
+    return form.ButtonSplitF;
+}
+
+// Shows the operation's panel as a user would before pressing its button.
+void pressStart(TForm1& form, const QString& operation)
+{
+    PictureControl* picture = operation == "checksum" ? form.ImageButtonChecksumApp
+                              : operation == "compare" ? form.ImageButtonCompareApp
+                              : operation == "join"    ? form.ImageButtonJoinApp
+                                                       : form.ImageButtonSplitApp;
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestOperationRequests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusedRequestsChangeNothing_data();
+    void refusedRequestsChangeNothing();
+    void requestFillsDefaultsAndStartsTool_data();
+    void requestFillsDefaultsAndStartsTool();
+    void checksumWithoutSavingEmptiesOutputFields();
+    void typedOutputIsUsedUnchanged();
+    void statusLineShowsTheLaunch();
+    void missingToolReachesErrorBox();
+};
+
+void TestOperationRequests::refusedRequestsChangeNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("message");
+    for (const char* op : {"checksum", "compare", "join", "split"})
+        QTest::addRow("%s without input", op) << op << "" << "Please provide an input filename.";
+    QTest::newRow("compare without second file")
+        << "compare" << "/data/a.bin" << "Please provide a file to compare with /data/a.bin";
+    QTest::newRow("join of .002") << "join" << "/data/video.avi.002" << "Please provide a .001 filename.";
+    QTest::newRow("join of .001 inside the name") << "join" << "/data/video.001.avi" << "Please provide a .001 filename.";
+    QTest::newRow("join of .001 folder") << "join" << "/data.001/video" << "Please provide a .001 filename.";
+    QTest::newRow("join of .0001") << "join" << "/data/video.avi.0001" << "Please provide a .001 filename.";
+}
+
+void TestOperationRequests::refusedRequestsChangeNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, input);
+    QFETCH(QString, message);
+    WindowFixture fixture({input});
+    TForm1& form = *fixture.form;
+    QTest::mouseClick(operation == "compare" ? form.ImageButtonCompareApp : form.ImageButtonSplitApp, Qt::LeftButton);
+    const QString outName = form.EditOutName->text();
+    const OptionValues optionsBefore = form.state().options;
+
+    QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
+
+    QCOMPARE(fixture.services.messages, QStringList{message});
+    QVERIFY(fixture.services.launches.isEmpty());
+    QCOMPARE(form.DirectoryEdit1->text(), QString());
+    QCOMPARE(form.EditOutName->text(), outName);
+    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(form.state().options.saveFlag, optionsBefore.saveFlag);
+}
+
+void TestOperationRequests::requestFillsDefaultsAndStartsTool_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("compareWith");
+    QTest::addColumn<int>("saveItem");     // the panel's save group: 0 Yes, 1 No
+    QTest::addColumn<QString>("folder");   // expected fields afterwards
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("checksum, saving")
+        << "checksum" << "/data/video.avi" << "" << 0 << "/data/" << "20060303_14.05.09_video.avi.check"
+        << QStringList{"console/sumtally", "/data/video.avi", "Y", "/data/20060303_14.05.09_video.avi.check"};
+    QTest::newRow("checksum, not saving")
+        << "checksum" << "/data/video.avi" << "" << 1 << "" << ""
+        << QStringList{"console/sumtally", "/data/video.avi", "N"};
+    QTest::newRow("compare")
+        << "compare" << "/data/a.bin" << "/backup/a b.bin" << 1 << "/data/" << ""
+        << QStringList{"console/twinscan", "/data/a.bin", "/backup/a b.bin", "Y", "N"};
+    QTest::newRow("compare, saving")
+        << "compare" << "/data/a.bin" << "/backup/a.bin" << 0 << "/data/" << ""
+        << QStringList{"console/twinscan", "/data/a.bin", "/backup/a.bin", "Y", "Y"};
+    QTest::newRow("join")
+        << "join" << "/data/video.avi.001" << "" << 0 << "/data/" << "video.avi.001"
+        << QStringList{"console/pieceout", "/data/video.avi.001", "/data/video.avi.001"};
+    QTest::newRow("split, with checksum")
+        << "split" << "/data/video.avi" << "" << 0 << "/data/" << "video.avi"
+        << QStringList{"console/pieceout", "/data/video.avi", "1", "M", "Y", "/data/video.avi"};
+    QTest::newRow("split, without checksum")
+        << "split" << "/data/video.avi" << "" << 1 << "/data/" << "video.avi"
+        << QStringList{"console/pieceout", "/data/video.avi", "1", "M", "N", "/data/video.avi"};
+    QTest::newRow("split of a bare name stays beside it")
+        << "split" << "video.avi" << "" << 0 << "" << "video.avi"
+        << QStringList{"console/pieceout", "video.avi", "1", "M", "Y", "video.avi"};
+    QTest::newRow("file name with odd characters")
+        << "checksum" << "/data/-x \"q\" é.bin" << "" << 0 << "/data/" << "20060303_14.05.09_-x \"q\" é.bin.check"
+        << QStringList{"console/sumtally", "/data/-x \"q\" é.bin", "Y", "/data/20060303_14.05.09_-x \"q\" é.bin.check"};
+}
+
+void TestOperationRequests::requestFillsDefaultsAndStartsTool()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, input);
+    QFETCH(QString, compareWith);
+    QFETCH(int, saveItem);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QStringList, words);
+    WindowFixture fixture({input});
+    TForm1& form = *fixture.form;
+    form.FileNameEdit2->setText(compareWith);
+    chooseRadioItem(operation == "checksum"  ? form.Radio_save_checksum
+                    : operation == "compare" ? form.Radio_save_comp
+                                             : form.Radio_checksum_pieceout,
+                    saveItem);
+
+    pressStart(form, operation);
+
+    QVERIFY(fixture.services.messages.isEmpty());
+    QCOMPARE(form.DirectoryEdit1->text(), folder);
+    QCOMPARE(form.EditOutName->text(), name);
+    QCOMPARE(fixture.services.launches.size(), 1);
+    QCOMPARE(fixture.services.launches.first().words, words);
+    QCOMPARE(form.status_label->text(), QString());
+}
+
+// "No" under "save checksum" empties what the user typed as well: the tool writes nothing.
+void TestOperationRequests::checksumWithoutSavingEmptiesOutputFields()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    TForm1& form = *fixture.form;
+    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
+    form.DirectoryEdit1->setText("/out/");
+    form.EditOutName->setText("mine.txt");
+    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
+    QCOMPARE(form.DirectoryEdit1->text(), QString());
+    QCOMPARE(form.EditOutName->text(), QString());
+    QCOMPARE(fixture.services.launches.first().text, QStringLiteral("console/sumtally \"/data/video.avi\" N"));
+}
+
+void TestOperationRequests::typedOutputIsUsedUnchanged()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    TForm1& form = *fixture.form;
+    form.DirectoryEdit1->setText("/out");
+    form.EditOutName->setText("part");
+    chooseRadioItem(form.Radio_Presets, 1);  // 1367 KByte
+    QTest::mouseClick(form.ButtonSplitF, Qt::LeftButton);
+    QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out/"));
+    QCOMPARE(form.EditOutName->text(), QStringLiteral("part"));
+    QCOMPARE(fixture.services.launches.first().text,
+             QStringLiteral("console/pieceout \"/data/video.avi\" 1367 K Y \"/out/part\""));
+    QCOMPARE(form.state().options.sizeUnitLetter, QStringLiteral("K"));
+}
+
+void TestOperationRequests::statusLineShowsTheLaunch()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    QString statusDuringLaunch;
+    fixture.services.launcher = [&](const CommandLine&) {
+        statusDuringLaunch = fixture.form->status_label->text();
+        return 0;
+    };
+    QTest::mouseClick(fixture.form->ButtonSplitF, Qt::LeftButton);
+    QCOMPARE(statusDuringLaunch, QStringLiteral(" Starting..."));
+    QCOMPARE(fixture.form->status_label->text(), QString());
+}
+
+// The real launcher, with no console folder here: the error box names the command and errno 2,
+// the status line keeps " Starting..." and the defaults stay in the fields.
+void TestOperationRequests::missingToolReachesErrorBox()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    fixture.services.launcher = [](const CommandLine& command) { return startInOwnConsole(command); };
+    QTest::mouseClick(fixture.form->ButtonSplitF, Qt::LeftButton);
+
+    QCOMPARE(fixture.services.errorBoxes.size(), 1);
+    QCOMPARE(fixture.services.errorBoxes.first().text,
+             QStringLiteral("Failed to execute console/pieceout \"/data/video.avi\" 1 M Y \"/data/video.avi\" : 2."
+                            "\n\nPress Ok to ignore.\nPress Cancel to stop the program."));
+    QCOMPARE(fixture.form->status_label->text(), QStringLiteral(" Starting..."));
+    QCOMPARE(fixture.form->DirectoryEdit1->text(), QStringLiteral("/data/"));
+    QCOMPARE(fixture.form->EditOutName->text(), QStringLiteral("video.avi"));
+}
+
+QTEST_MAIN(TestOperationRequests)
+#include "tst_operation_requests.moc"

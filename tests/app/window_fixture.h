@@ -1,0 +1,75 @@
+// Builds the real main window with the recording platform fake, in a fresh current directory.
+#pragma once
+
+#include "app/tform1.h"
+#include "platform/fake_platform_services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace quarnel::testing {
+
+class WindowFixture {
+public:
+    // When withExecutable is set, the current directory holds an entry named like the program, so
+    // the skin features run.
+    // `prepare` runs in the new current directory before the window is created.
+    explicit WindowFixture(const QStringList& arguments = {}, bool withExecutable = false,
+                           const std::function<void()>& prepare = {})
+        : previousDir_(QDir::currentPath())
+    {
+        QDir::setCurrent(dir_.path());
+        if (withExecutable) {
+            QFile exe(nativeProfile().executableFileName);
+            exe.open(QIODevice::WriteOnly);
+        }
+        if (prepare)
+            prepare();
+        form = std::make_unique<TForm1>(services, arguments);
+        form->setStopProgram([this] { ++stopRequests; });
+    }
+    ~WindowFixture() { form.reset(); QDir::setCurrent(previousDir_); }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    QString previousDir_;
+    FakePlatformServices services;
+    std::unique_ptr<TForm1> form;
+    int stopRequests = 0;
+};
+
+// Which of the four tool panels is shown (null when not exactly one).
+inline QWidget* shownPanel(const TForm1& form)
+{
+    QWidget* shown = nullptr;
+    for (QWidget* panel : {static_cast<QWidget*>(form.PanelSplitFile), static_cast<QWidget*>(form.PanelJoinFiles),
+                           static_cast<QWidget*>(form.PanelChecksumFile), static_cast<QWidget*>(form.PanelCompareFiles)}) {
+        if (!panel->isHidden()) {
+            if (shown)
+                return nullptr;
+            shown = panel;
+        }
+    }
+    return shown;
+}
+
+// Clicks the item of a radio group as a user would.
+inline void chooseRadioItem(RadioGroup* group, int index)
+{
+    const auto buttons = group->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (button->text() == group->items().value(index)) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+            return;
+        }
+    }
+    QFAIL("no such radio item");
+}
+
+}  // namespace quarnel::testing
