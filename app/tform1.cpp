@@ -62,6 +62,11 @@ TForm1::TForm1(PlatformServices& services, const QStringList& arguments, QWidget
       stopProgram_([] { QCoreApplication::exit(1); })
 {
     registerBuiltInPictures();
+    // The 500 x 360 layout was designed for a 10-pixel default font; at Linux's usual 12 pixels the
+    // input and output labels no longer fit their boxes. Keep the platform's face, at that size.
+    QFont designFont = font();
+    designFont.setPixelSize(10);
+    setFont(designFont);
     setupUi(this);
     move(128, 32);
     FileNameEdit1->setServices(&services_);
