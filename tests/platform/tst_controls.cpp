@@ -1,0 +1,198 @@
+// The small controls that stand in for the desktop library: picture loading and drawing, radio
+// groups and file/folder fields.
+#include "platform/browse_edits.h"
+#include "platform/fake_platform_services.h"
+#include "platform/picture_control.h"
+#include "platform/png_picture.h"
+#include "platform/radio_group.h"
+
+#include <QBuffer>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <zlib.h>
+
+using namespace quarnel;
+
+namespace {
+
+QByteArray pngBytes(QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A PNG signature and a well-formed header chunk claiming the given size, and nothing else.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray chunk("IHDR");
+    char data[13] = {};
+    qToBigEndian(width, data);
+    qToBigEndian(height, data + 4);
+    data[8] = 8;  // bit depth
+    data[9] = 2;  // RGB
+    chunk.append(data, sizeof data);
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    char length[4];
+    qToBigEndian<quint32>(13, length);
+    out.append(length, 4).append(chunk);
+    char crc[4];
+    qToBigEndian<quint32>(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), chunk.size()), crc);
+    return out.append(crc, 4);
+}
+
+QByteArray jpegBytes()
+{
+    QImage image(QSize(8, 8), QImage::Format_RGB888);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+}  // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readPngPicture_data();
+    void readPngPicture();
+    void failedLoadKeepsPicture();
+    void drawsFromTopLeftUnscaledOverWhatIsBeneath();
+    void radioGroupSelection();
+    void folderFieldBrowse();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestControls::readPngPicture_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<bool>("loads");
+    const QByteArray good = pngBytes({40, 20}, Qt::blue);
+    QTest::newRow("a PNG") << good << true;
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("text") << QByteArray("not a picture at all") << false;
+    QTest::newRow("a JPEG named .png") << jpegBytes() << false;
+    QTest::newRow("truncated") << good.left(good.size() / 2) << false;
+    QTest::newRow("header only") << pngHeaderOnly(40, 20) << false;
+    QTest::newRow("absurd width") << pngHeaderOnly(1u << 30, 10) << false;
+    QTest::newRow("absurd size") << pngHeaderOnly(100000, 100000) << false;
+}
+
+void TestControls::readPngPicture()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, loads);
+    const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const std::optional<QImage> image = quarnel::readPngPicture(path);
+    QCOMPARE(image.has_value(), loads);
+    if (loads)
+        QCOMPARE(image->size(), QSize(40, 20));
+}
+
+void TestControls::failedLoadKeepsPicture()
+{
+    PictureControl control;
+    const QString good = dir_.filePath("good.png");
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pngBytes({10, 10}, Qt::green));
+    file.close();
+    QVERIFY(control.loadFromFile(good));
+    QCOMPARE(control.picture().size(), QSize(10, 10));
+    QVERIFY(!control.loadFromFile(dir_.filePath("nothing here.png")));
+    QVERIFY(!control.loadFromFile(QString()));
+    QCOMPARE(control.picture().toImage().pixelColor(5, 5), QColor(Qt::green));
+}
+
+void TestControls::drawsFromTopLeftUnscaledOverWhatIsBeneath()
+{
+    QWidget parent;
+    parent.resize(120, 60);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(palette);
+    PictureControl control(&parent);
+    control.setGeometry(0, 0, 110, 30);
+
+    // Larger than the control: cut at its edges, not scaled.
+    QImage large(200, 50, QImage::Format_RGB888);
+    large.fill(Qt::blue);
+    large.setPixelColor(0, 0, Qt::yellow);
+    control.setPicture(QPixmap::fromImage(large));
+    QImage shown = parent.grab().toImage();
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::yellow));
+    QCOMPARE(shown.pixelColor(109, 29), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(112, 10), QColor(Qt::red));  // beyond the control
+
+    // Smaller: the rest of the control shows what lies beneath.
+    QImage small(20, 10, QImage::Format_RGB888);
+    small.fill(Qt::blue);
+    control.setPicture(QPixmap::fromImage(small));
+    shown = parent.grab().toImage();
+    QCOMPARE(shown.pixelColor(10, 5), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(50, 20), QColor(Qt::red));
+}
+
+void TestControls::radioGroupSelection()
+{
+    RadioGroup group;
+    QSignalSpy clicks(&group, &RadioGroup::clicked);
+    group.setItemIndex(1);  // before the items, as a form may do
+    group.setItems({"Yes", "No"});
+    QCOMPARE(group.itemIndex(), 1);
+    group.setItemIndex(0);
+    QCOMPARE(group.itemIndex(), 0);
+    group.setItemIndex(-1);
+    QCOMPARE(group.itemIndex(), -1);
+    group.setItemIndex(7);
+    QCOMPARE(group.itemIndex(), -1);
+    QCOMPARE(clicks.count(), 0);  // only the user's choice counts as a click
+
+    auto buttons = group.findChildren<QAbstractButton*>();
+    QCOMPARE(buttons.size(), 2);
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(4, buttons[1]->height() / 2));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(group.itemIndex(), 1);
+}
+
+void TestControls::folderFieldBrowse()
+{
+    QWidget parent;
+    FakePlatformServices services;
+    DirectoryEdit field(&parent);
+    field.setServices(&services);
+    field.setGeometry(10, 20, 100, 22);
+    field.placeBrowseButton();
+    QCOMPARE(field.browseButton()->geometry(), QRect(110, 20, 23, 22));
+    field.setText("/kept");
+    field.browse();  // cancelled
+    QCOMPARE(field.text(), QStringLiteral("/kept"));
+    services.folderAnswers << "/chosen";
+    QTest::mouseClick(field.browseButton(), Qt::LeftButton);
+    QCOMPARE(field.text(), QStringLiteral("/chosen"));
+    field.setEnabled(false);
+    QVERIFY(!field.browseButton()->isEnabled());
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
