@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
-#include <csignal>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,53 +47,23 @@ InputFile::~InputFile()
 
 namespace {
 
-// A mapped file that shrinks under us raises SIGBUS on access; jump back out of the callback and
-// report it. The callbacks only compute, so nothing is left half-done by the jump.
-thread_local sigjmp_buf *t_busJump = nullptr;
+// pread into a buffer of this size beats mapping here: on virtual machines page faults on a
+// mapping cost more than the copy, and a buffer that fits the L2 cache is summed while still hot.
+constexpr size_t kBlock = size_t(256) << 10;
 
-void on_sigbus(int sig)
-{
-    if (t_busJump)
-        siglongjmp(*t_busJump, 1);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void install_sigbus_handler()
-{
-    static const bool installed = [] {
-        struct sigaction sa {};
-        sa.sa_handler = on_sigbus;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_NODEFER;
-        sigaction(SIGBUS, &sa, nullptr);
-        return true;
-    }();
-    (void)installed;
-}
-
-struct Mapping {
-    void *addr = MAP_FAILED;
-    size_t len = 0;
-    ~Mapping()
+struct Buffer {
+    uint8_t *data;
+    Buffer() : data(static_cast<uint8_t *>(std::aligned_alloc(4096, kBlock)))
     {
-        if (addr != MAP_FAILED)
-            ::munmap(addr, len);
+        if (!data)
+            throw std::bad_alloc();
     }
+    ~Buffer() { std::free(data); }
+    Buffer(const Buffer &) = delete;
+    Buffer &operator=(const Buffer &) = delete;
 };
 
-const uint8_t *map_window(const InputFile &in, uint64_t offset, size_t len, Mapping &m)
-{
-    if (len == 0)
-        return nullptr;
-    m.len = len;
-    m.addr = ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, in.fd(), off_t(offset));
-    if (m.addr == MAP_FAILED)
-        return nullptr;
-    return static_cast<const uint8_t *>(m.addr);
-}
-
-// pread fallback for files that cannot be mapped.
+// Reads exactly len bytes unless the file ends first; a file that shrank is an input error.
 void pread_exact(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len)
 {
     size_t done = 0;
@@ -112,75 +81,32 @@ void pread_exact(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len)
     }
 }
 
-template <typename Body>
-void guarded(const std::string &path, Body body)
-{
-    install_sigbus_handler();
-    sigjmp_buf jump;
-    sigjmp_buf *volatile previous = t_busJump;
-    if (sigsetjmp(jump, 1) != 0) {
-        t_busJump = previous;
-        throw ToolError{kExitInput, path + ": file shrank while being read"};
-    }
-    t_busJump = &jump;
-    try {
-        body();
-    } catch (...) {
-        t_busJump = previous;
-        throw;
-    }
-    t_busJump = previous;
-}
-
 } // namespace
 
 void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn)
 {
-    std::vector<uint8_t> fallback;
-    // Windows start on page boundaries so that mmap accepts the offset.
-    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
-    uint64_t pos = offset;
-    const uint64_t end = offset + len;
-    while (pos < end) {
+    static thread_local Buffer buffer;
+    uint64_t done = 0;
+    while (done < len) {
         check_interrupted();
-        const uint64_t base = pos - pos % page;
-        const size_t span = size_t(std::min<uint64_t>(end - base, kWindowSize));
-        const size_t skip = size_t(pos - base);
-        Mapping m;
-        const uint8_t *data = map_window(in, base, span, m);
-        if (data) {
-            guarded(in.path(), [&] { fn(data + skip, span - skip); });
-        } else {
-            fallback.resize(span - skip);
-            pread_exact(in, pos, fallback.data(), span - skip);
-            fn(fallback.data(), span - skip);
-        }
-        pos = base + span;
+        const size_t n = size_t(std::min<uint64_t>(len - done, kBlock));
+        pread_exact(in, offset + done, buffer.data, n);
+        fn(buffer.data, n);
+        done += n;
     }
 }
 
 void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn)
 {
-    std::vector<uint8_t> bufA, bufB;
-    uint64_t pos = 0;
-    while (pos < len) {
+    static thread_local Buffer bufA, bufB;
+    uint64_t done = 0;
+    while (done < len) {
         check_interrupted();
-        const size_t span = size_t(std::min<uint64_t>(len - pos, kWindowSize));
-        Mapping ma, mb;
-        const uint8_t *da = map_window(a, pos, span, ma);
-        const uint8_t *db = map_window(b, pos, span, mb);
-        if (!da) {
-            bufA.resize(span);
-            pread_exact(a, pos, bufA.data(), span);
-            da = bufA.data();
-        }
-        if (!db) {
-            bufB.resize(span);
-            pread_exact(b, pos, bufB.data(), span);
-            db = bufB.data();
-        }
-        guarded(a.path() + " or " + b.path(), [&] { fn(da, db, span); });
-        pos += span;
+        const size_t n = size_t(std::min<uint64_t>(len - done, kBlock));
+        pread_exact(a, done, bufA.data, n);
+        pread_exact(b, done, bufB.data, n);
+        fn(bufA.data, bufB.data, n);
+        done += n;
     }
 }
 

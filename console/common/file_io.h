@@ -1,4 +1,4 @@
-// Reading inputs through mapped windows, and copying between files in the kernel.
+// Reading inputs in cache-sized blocks, and copying between files in the kernel.
 #pragma once
 
 #include <cstddef>
@@ -32,16 +32,13 @@ private:
     ino_t ino_ = 0;
 };
 
-// Bytes handed to a reader callback at a time (a multiple of the page size, so even).
-constexpr size_t kWindowSize = size_t(64) << 20;
-
 using WindowFn = std::function<void(const uint8_t *data, size_t len)>;
 
-// Calls fn for [offset, offset + len) of the file in order, in windows of at most kWindowSize
-// bytes. A file that shrinks meanwhile is reported as an input error, not a crash.
+// Calls fn for [offset, offset + len) of the file in order, in pieces of 256 KiB (the last one
+// shorter), from one reused buffer. A file that shrinks meanwhile is reported as an input error.
 void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn);
 
-// Same over two files at once, for comparing: fn gets equally long windows of both.
+// Same over two files at once, for comparing: fn gets equally long pieces of both.
 using PairFn = std::function<void(const uint8_t *a, const uint8_t *b, size_t len)>;
 void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn);
 

@@ -16,9 +16,6 @@ namespace quarnel {
 
 namespace {
 
-// Pieces fed to both the chunk's and the whole file's sums while still in the CPU cache.
-constexpr size_t kSumPiece = size_t(256) << 10;
-
 // Every chunk is kept under a temporary name until all are complete; this bounds that list.
 constexpr uint64_t kMaxChunks = 1000000;
 
@@ -87,11 +84,8 @@ int split_file(const SplitOptions &o)
         if (o.saveChecksum) {
             SumState chunk;
             read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
-                for (size_t at = 0; at < n; at += kSumPiece) {
-                    const size_t piece = std::min(kSumPiece, n - at);
-                    chunk.update(data + at, piece);
-                    whole.update(data + at, piece);
-                }
+                chunk.update(data, n);
+                whole.update(data, n);
             });
             entries.push_back({file_name_part(targets[i]), chunk.result()});
         }

@@ -1,0 +1,209 @@
+// Every checksum kernel against zlib's adler32() and a plain Fletcher-32, and the streaming state.
+#include "console/common/dispatch.h"
+#include "console/common/sums.h"
+#include "console/common/sums_fold.h"
+
+#include <QtTest>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+#include <zlib.h>
+
+using namespace quarnel;
+
+namespace {
+
+// Plain Fletcher-32 as defined: little-endian words, zero-padded odd byte, both sums mod 65535.
+uint32_t fletcher_reference(const uint8_t *p, size_t n)
+{
+    uint32_t s1 = 0, s2 = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        const uint32_t word = p[i] | (i + 1 < n ? uint32_t(p[i + 1]) << 8 : 0);
+        s1 = (s1 + word) % 65535;
+        s2 = (s2 + s1) % 65535;
+    }
+    return (s2 << 16) | s1;
+}
+
+uint32_t adler_zlib(const uint8_t *p, size_t n)
+{
+    uLong a = adler32(0L, Z_NULL, 0);
+    while (n > 0) { // zlib takes uInt lengths
+        const uInt step = n > (1u << 30) ? (1u << 30) : uInt(n);
+        a = adler32(a, p, step);
+        p += step;
+        n -= step;
+    }
+    return uint32_t(a);
+}
+
+std::optional<KernelVariant> find_variant(const QString &name)
+{
+    for (const KernelVariant &v : kernel_variants())
+        if (QString::fromLatin1(v.name.data(), v.name.size()) == name)
+            return v;
+    return std::nullopt;
+}
+
+Sums with_kernel(SumsKernel kernel, const uint8_t *p, size_t n)
+{
+    SumState s(kernel);
+    s.update(p, n);
+    return s.result();
+}
+
+std::vector<uint8_t> pattern(size_t n, const QString &kind, uint32_t seed)
+{
+    std::vector<uint8_t> v(n);
+    std::mt19937 rng(seed);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = kind == "ff" ? 0xff : kind == "zero" ? 0 : uint8_t(rng());
+    return v;
+}
+
+} // namespace
+
+class TstSums : public QObject {
+    Q_OBJECT
+private slots:
+    void knownVectors_data();
+    void knownVectors();
+    void variantsAgainstReferences_data();
+    void variantsAgainstReferences();
+    void randomLengthsAndUnalignedStarts_data();
+    void randomLengthsAndUnalignedStarts();
+    void streamingInPieces();
+    void dispatcherPicksAUsableVariant();
+};
+
+void TstSums::knownVectors_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<uint32_t>("adler");
+    QTest::addColumn<uint32_t>("fletcher");
+    QTest::newRow("empty") << QByteArray() << 0x00000001u << 0x00000000u;
+    QTest::newRow("abcde") << QByteArray("abcde") << 0x05c801f0u << 0xf04fc729u;
+    QTest::newRow("abcdef") << QByteArray("abcdef") << 0x081e0256u << 0x56502d2au;
+    QTest::newRow("abcdefgh") << QByteArray("abcdefgh") << 0x0e000325u << 0xebe19591u;
+    QTest::newRow("FF FF gives zero") << QByteArray("\xff\xff", 2) << 0x02ff01ffu << 0x00000000u;
+    QTest::newRow("Wikipedia") << QByteArray("Wikipedia") << 0x11e60398u
+                               << fletcher_reference(reinterpret_cast<const uint8_t *>("Wikipedia"), 9);
+}
+
+void TstSums::knownVectors()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(uint32_t, adler);
+    QFETCH(uint32_t, fletcher);
+    const auto *p = reinterpret_cast<const uint8_t *>(data.constData());
+    for (const KernelVariant &k : kernel_variants()) {
+        if (!k.usable)
+            continue;
+        const Sums s = with_kernel(k.kernel, p, size_t(data.size()));
+        QCOMPARE(s.adler32, adler);
+        QCOMPARE(s.fletcher32, fletcher);
+        QCOMPARE(s.size, uint64_t(data.size()));
+    }
+}
+
+void TstSums::variantsAgainstReferences_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<qulonglong>("length");
+    QTest::addColumn<QString>("bytes");
+    // The lengths where kernels change paths: tiny, the vector widths, a whole round of blocks,
+    // the scalar reduction run, and their neighbours; all-FF bytes are the overflow worst case.
+    const qulonglong round512 = detail::kBlocksPerRound * 64, round256 = detail::kBlocksPerRound * 32;
+    const QList<qulonglong> lengths{0, 1, 2, 3, 31, 32, 33, 63, 64, 65, 127, 128, 129,
+                                    5552, 65535, 65536, 65537, round256 - 1, round256,
+                                    round256 + 1, round512 - 2, round512 - 1, round512,
+                                    round512 + 1, round512 + 64, 3 * round512 + 33};
+    for (const KernelVariant &k : kernel_variants())
+        for (qulonglong n : lengths)
+            for (const char *kind : {"random", "ff", "zero"}) {
+                const QByteArray name = QByteArray(k.name.data(), qsizetype(k.name.size())) + " " +
+                                        QByteArray::number(n) + " " + kind;
+                QTest::newRow(name.constData()) << QString::fromLatin1(k.name.data(), k.name.size())
+                                                << n << QString(kind);
+            }
+}
+
+void TstSums::variantsAgainstReferences()
+{
+    QFETCH(QString, variant);
+    QFETCH(qulonglong, length);
+    QFETCH(QString, bytes);
+    const std::optional<KernelVariant> k = find_variant(variant);
+    QVERIFY(k);
+    if (!k->usable)
+        QSKIP("this CPU or OS lacks the instruction set");
+    const std::vector<uint8_t> data = pattern(length, bytes, uint32_t(length));
+    const Sums s = with_kernel(k->kernel, data.data(), data.size());
+    QCOMPARE(s.adler32, adler_zlib(data.data(), data.size()));
+    QCOMPARE(s.fletcher32, fletcher_reference(data.data(), data.size()));
+}
+
+void TstSums::randomLengthsAndUnalignedStarts_data()
+{
+    QTest::addColumn<QString>("variant");
+    for (const KernelVariant &k : kernel_variants())
+        QTest::newRow(std::string(k.name).c_str()) << QString::fromLatin1(k.name.data(), k.name.size());
+}
+
+void TstSums::randomLengthsAndUnalignedStarts()
+{
+    QFETCH(QString, variant);
+    const std::optional<KernelVariant> k = find_variant(variant);
+    QVERIFY(k);
+    if (!k->usable)
+        QSKIP("this CPU or OS lacks the instruction set");
+    const std::vector<uint8_t> data = pattern(600000, "random", 7);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 200; ++i) {
+        const size_t start = rng() % 97;
+        const size_t len = rng() % (data.size() - start);
+        const uint8_t *p = data.data() + start;
+        const Sums s = with_kernel(k->kernel, p, len);
+        QCOMPARE(s.adler32, adler_zlib(p, len));
+        QCOMPARE(s.fletcher32, fletcher_reference(p, len));
+    }
+}
+
+void TstSums::streamingInPieces()
+{
+    // Odd piece lengths carry a byte from one piece to the next; the result must not change.
+    const std::vector<uint8_t> data = pattern(300001, "random", 3);
+    const Sums whole = with_kernel(nullptr, data.data(), data.size());
+    QCOMPARE(whole.adler32, adler_zlib(data.data(), data.size()));
+    QCOMPARE(whole.fletcher32, fletcher_reference(data.data(), data.size()));
+
+    std::mt19937 rng(5);
+    SumState pieces;
+    for (size_t at = 0; at < data.size();) {
+        const size_t n = std::min<size_t>(rng() % 5000, data.size() - at);
+        pieces.update(data.data() + at, n);
+        at += n;
+    }
+    QCOMPARE(pieces.result(), whole);
+
+    SumState bytes;
+    for (size_t i = 0; i < 4001; ++i)
+        bytes.update(data.data() + i, 1);
+    QCOMPARE(bytes.result(), with_kernel(nullptr, data.data(), 4001));
+}
+
+void TstSums::dispatcherPicksAUsableVariant()
+{
+    const KernelVariant &best = best_kernel();
+    QVERIFY(best.usable);
+    std::string_view widest;
+    for (const KernelVariant &k : kernel_variants())
+        if (k.usable)
+            widest = k.name; // ascending order: the last usable one is the widest
+    QCOMPARE(best.name, widest);
+}
+
+QTEST_GUILESS_MAIN(TstSums)
+#include "tst_sums.moc"
