@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <fcntl.h>
 #include <future>
-#include <unistd.h>
+#include <memory>
+#include <thread>
 
 namespace quarnel::test {
 
@@ -76,19 +76,19 @@ inline QStringList allSkinPictures()
     return names;
 }
 
-// Runs `work` while `fifo` is a FIFO with no writer. Returns false when `work` is still blocked
-// after a few seconds; a writer is then opened so the test can end.
+// Runs `work`, which opens a FIFO that has no writer. A `work` still blocked after a few
+// seconds cannot be cancelled, so the test program is stopped with a clear message instead of hanging.
 template <class Work>
-bool finishesDespiteFifo(const QString& fifo, Work work)
+void mustNotWaitOnFifo(const char* what, Work work)
 {
-    auto result = std::async(std::launch::async, work);
-    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
-        return true;
-    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-    result.wait();
-    if (fd >= 0)
-        ::close(fd);
-    return false;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([work, done] {
+        work();
+        done->set_value();
+    }).detach();
+    if (finished.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        qFatal("%s blocked on a FIFO", what);
 }
 
 // The five picture controls. A load succeeds when the file exists and starts with the PNG

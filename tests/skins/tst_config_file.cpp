@@ -108,8 +108,7 @@ private slots:
     {
         QCOMPARE(mkfifo(kConfigFileName, 0600), 0);
         QString path = QStringLiteral("unset");
-        QVERIFY2(finishesDespiteFifo(kConf, [&] { path = load_config(); }),
-                 "load_config blocked on a FIFO");
+        mustNotWaitOnFifo("load_config", [&] { path = load_config(); });
         QCOMPARE(path, QString());
         QVERIFY(QFileInfo(kConf).exists() && !QFileInfo(kConf).isFile());
     }

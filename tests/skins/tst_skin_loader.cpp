@@ -350,9 +350,7 @@ private slots:
         SkinState state{"x", "y", "z"};
         FakePictures fake;
         bool loaded = true;
-        QVERIFY2(finishesDespiteFifo("skin.txt",
-                                     [&] { loaded = load_skin(QString(), state, fake, posixProfile()); }),
-                 "load_skin blocked on a FIFO named skin.txt");
+        mustNotWaitOnFifo("load_skin", [&] { loaded = load_skin(QString(), state, fake, posixProfile()); });
         QVERIFY(!loaded);
         QCOMPARE(state, SkinState{});
         QVERIFY(fake.attempts.isEmpty());
