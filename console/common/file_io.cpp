@@ -114,7 +114,8 @@ void copy_range(const InputFile &in, uint64_t offset, uint64_t len, int out_fd,
                 const std::string &out_name, uint64_t out_offset,
                 const std::function<void(uint64_t)> &progress)
 {
-    constexpr size_t kStep = size_t(64) << 20;
+    // Larger steps let the writer be throttled in big lumps; 8 MiB measured steadiest.
+    constexpr size_t kStep = size_t(8) << 20;
     bool kernelCopy = true;
     std::vector<uint8_t> buf;
     uint64_t done = 0;

@@ -2,17 +2,26 @@
 #include "console/common/sums.h"
 #include "console/common/sums_fold.h"
 
+// GCC 12 warns about the deliberately undefined vectors inside the AVX-512 intrinsics.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 namespace quarnel {
 
 namespace {
 
+uint64_t hsum_epi64(__m512i v)
+{
+    const __m256i s = _mm256_add_epi64(_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
+    const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+    return uint64_t(_mm_cvtsi128_si64(t)) + uint64_t(_mm_extract_epi64(t, 1));
+}
+
 uint64_t hsum_epu32(__m512i v)
 {
     const __m512i lo = _mm512_unpacklo_epi32(v, _mm512_setzero_si512());
     const __m512i hi = _mm512_unpackhi_epi32(v, _mm512_setzero_si512());
-    return uint64_t(_mm512_reduce_add_epi64(_mm512_add_epi64(lo, hi)));
+    return hsum_epi64(_mm512_add_epi64(lo, hi));
 }
 
 } // namespace
@@ -43,10 +52,8 @@ void sums_avx512(SumAcc &acc, const uint8_t *p, size_t len)
             p += W;
         }
         detail::fold_round(acc, blocks, W,
-                           {uint64_t(_mm512_reduce_add_epi64(sl)),
-                            uint64_t(_mm512_reduce_add_epi64(sh)),
-                            uint64_t(_mm512_reduce_add_epi64(pl)),
-                            uint64_t(_mm512_reduce_add_epi64(ph)), hsum_epu32(kl), hsum_epu32(kh)});
+                           {hsum_epi64(sl), hsum_epi64(sh), hsum_epi64(pl), hsum_epi64(ph),
+                            hsum_epu32(kl), hsum_epu32(kh)});
         len -= blocks * W;
     }
     // The AVX2 kernel takes the tail; it is present on every CPU with AVX-512 BW.
