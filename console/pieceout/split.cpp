@@ -31,7 +31,7 @@ int split_file(const SplitOptions &o)
 {
     InputFile in(o.input);
     if (o.output.back() == '/')
-        throw ToolError{kExitUsage, o.output + ": is a folder; give the chunks a file name"};
+        throw ToolError{kExitOutput, o.output + ": is a folder; give the chunks a file name"};
     const uint64_t size = in.size();
     // An empty file still gives one (empty) chunk, so that joining restores it.
     const uint64_t count = size == 0 ? 1 : (size - 1) / o.chunkSize + 1;
