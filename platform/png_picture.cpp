@@ -1,12 +1,14 @@
 #include "platform/png_picture.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace quarnel {
 
 std::optional<QImage> readPngPicture(const QString& path)
 {
-    if (path.isEmpty())
+    // Only an ordinary file: opening a FIFO or a device would block or read without end.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return std::nullopt;
     QImageReader reader(path, "png");
     reader.setDecideFormatFromContent(false);

@@ -12,7 +12,7 @@ namespace quarnel {
 // Largest picture side we accept; skins are window-sized, so this leaves ample room.
 inline constexpr int kMaxPictureSide = 8192;
 
-// The decoded picture, or nothing when the file is missing, unreadable, not a PNG, truncated or
+// The decoded picture, or nothing when the file is missing, not an ordinary file, unreadable, not a PNG, truncated or
 // larger than kMaxPictureSide in either direction.
 std::optional<QImage> readPngPicture(const QString& path);
 

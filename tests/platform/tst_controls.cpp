@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace quarnel;
@@ -90,6 +91,7 @@ void TestControls::readPngPicture_data()
     QTest::newRow("header only") << pngHeaderOnly(40, 20) << false;
     QTest::newRow("absurd width") << pngHeaderOnly(1u << 30, 10) << false;
     QTest::newRow("absurd size") << pngHeaderOnly(100000, 100000) << false;
+    QTest::newRow("a named pipe") << QByteArray("fifo") << false;  // must not block
 }
 
 void TestControls::readPngPicture()
@@ -97,7 +99,9 @@ void TestControls::readPngPicture()
     QFETCH(QByteArray, content);
     QFETCH(bool, loads);
     const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
-    if (!content.isEmpty()) {
+    if (content == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
