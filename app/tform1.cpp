@@ -119,11 +119,8 @@ void TForm1::runGuarded(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const HandlerError& error) {
-        if (!reportEscapedError(services_, kApplicationTitle, error.message()))
-            stopProgram_();
     } catch (const std::exception& error) {
-        if (!reportEscapedError(services_, kApplicationTitle, QString::fromLocal8Bit(error.what())))
+        if (!reportEscapedError(services_, kApplicationTitle, QString::fromStdString(error.what())))
             stopProgram_();
     }
 }

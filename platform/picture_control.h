@@ -10,12 +10,16 @@ namespace quarnel {
 class PictureControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
+    // A hint text kept with the control; hint display is off in this program, so it is not shown.
+    Q_PROPERTY(QString hint READ hint WRITE setHint)
 
 public:
     explicit PictureControl(QWidget* parent = nullptr);
 
     QPixmap picture() const { return picture_; }
     void setPicture(const QPixmap& picture);
+    QString hint() const { return hint_; }
+    void setHint(const QString& hint) { hint_ = hint; }
 
     // Replaces the picture with the PNG file at `path`; on failure keeps the old one and returns false.
     bool loadFromFile(const QString& path);
@@ -34,6 +38,7 @@ protected:
 
 private:
     QPixmap picture_;
+    QString hint_;
     bool pressed_ = false;
 };
 

@@ -227,8 +227,12 @@ void TestMainWindow::looks()
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     }
     for (PictureControl* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
-                                   form.ImageButtonCompareApp})
+                                   form.ImageButtonCompareApp}) {
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(button->toolTip().isEmpty());  // hints are kept but never shown
+    }
+    QCOMPARE(form.ImageButtonSplitApp->hint(), QStringLiteral("Split the input file"));
+    QCOMPARE(form.ImageButtonChecksumApp->hint(), QStringLiteral("Adler-32 and Fletcher-32 Checksum"));
     // No push button reacts to Enter or Escape.
     for (QPushButton* button : form.findChildren<QPushButton*>())
         QVERIFY(!button->isDefault() && !button->autoDefault());
