@@ -14,6 +14,9 @@ namespace quarnel {
 
 namespace {
 
+// How far past the last chunk found a later one still means a gap rather than another set.
+constexpr uint64_t kGapLookahead = 10;
+
 struct Chunk {
     std::string path;
     uint64_t size = 0;
@@ -30,6 +33,12 @@ std::vector<Chunk> find_chunks(const std::string &base)
     }
     if (chunks.empty()) // the first chunk is given explicitly; say why it cannot be used
         InputFile first(chunk_name(base, 1));
+    // A gap would silently give a short file: .001 .002 .004 is a set with .003 missing.
+    const uint64_t next = chunks.size() + 1;
+    for (uint64_t later = next + 1; later <= next + kGapLookahead; ++later)
+        if (entry_exists(chunk_name(base, later)))
+            throw ToolError{kExitInput, "missing chunk " + chunk_name(base, next) + " (" +
+                                            chunk_name(base, later) + " exists); nothing written"};
     return chunks;
 }
 

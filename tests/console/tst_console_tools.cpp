@@ -188,6 +188,7 @@ void TstConsoleTools::joinRefusesDamagedSets_data()
     QTest::newRow("unlisted extra chunk") << "extra 5" << 5 << "v.bin.005";
     QTest::newRow("malformed checksum file") << "garble" << 5 << "v.bin.checksum";
     QTest::newRow("first chunk missing") << "remove 1" << 3 << "v.bin.001";
+    QTest::newRow("gap, no checksum file") << "gap 2" << 3 << "v.bin.002";
 }
 
 void TstConsoleTools::joinRefusesDamagedSets()
@@ -212,6 +213,9 @@ void TstConsoleTools::joinRefusesDamagedSets()
         QByteArray c = read_file(target);
         c[500] = char(c[500] ^ 0x01);
         write_file(target, c);
+    } else if (parts[0] == "gap") {
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::remove(input + ".checksum"));
     } else if (parts[0] == "extra") {
         write_file(target, "stray");
     } else {
