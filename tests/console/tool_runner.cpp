@@ -16,26 +16,38 @@
 
 namespace {
 
-[[noreturn]] void exec_child(const QString &program, const QStringList &args, const RunOptions &o)
-{
-    if (!o.workDir.isEmpty() && ::chdir(QFile::encodeName(o.workDir).constData()) != 0)
-        _exit(127);
-    if (o.fileSizeLimit > 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {rlim_t(o.fileSizeLimit), rlim_t(o.fileSizeLimit)};
-        setrlimit(RLIMIT_FSIZE, &rl);
-    }
+// Everything the child needs is built before fork: between fork and exec only async-signal-safe
+// calls are allowed, since the test process has other threads (the QtTest watchdog).
+struct ChildPlan {
+    QByteArray workDir;
+    off_t fileSizeLimit = 0;
     std::vector<QByteArray> store;
-    store.push_back(QFile::encodeName(program));
-    for (const QString &a : args)
-        store.push_back(a.toUtf8());
     std::vector<char *> argv;
-    for (QByteArray &s : store)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
+
+    ChildPlan(const QString &program, const QStringList &args, const RunOptions &o)
+        : workDir(QFile::encodeName(o.workDir)), fileSizeLimit(o.fileSizeLimit)
+    {
+        store.push_back(QFile::encodeName(program));
+        for (const QString &a : args)
+            store.push_back(a.toUtf8());
+        for (QByteArray &s : store)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+    }
+
+    [[noreturn]] void exec() const
+    {
+        if (!workDir.isEmpty() && ::chdir(workDir.constData()) != 0)
+            _exit(127);
+        if (fileSizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &rl);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+};
 
 void finish(pid_t pid, ToolRun &r)
 {
@@ -53,13 +65,15 @@ ToolRun run_piped(const QString &program, const QStringList &args, const RunOpti
     QTemporaryFile outFile, errFile;
     outFile.open();
     errFile.open();
+    const ChildPlan plan(program, args, o);
+    const int outFd = outFile.handle(), errFd = errFile.handle();
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
-        dup2(outFile.handle(), 1);
-        dup2(errFile.handle(), 2);
-        exec_child(program, args, o);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        plan.exec();
     }
     ToolRun r;
     finish(pid, r);
@@ -73,9 +87,10 @@ ToolRun run_piped(const QString &program, const QStringList &args, const RunOpti
 ToolRun run_on_terminal(const QString &program, const QStringList &args, const RunOptions &o)
 {
     int master = -1;
+    const ChildPlan plan(program, args, o);
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0)
-        exec_child(program, args, o);
+        plan.exec();
     ToolRun r;
     bool answered = o.answer.isEmpty();
     for (;;) {

@@ -494,9 +494,10 @@ void TstConsoleTools::interruptRemovesPartialOutput()
     const QStringList before = entries(dir.path());
     // Thousands of small chunks keep the tool busy long enough to be interrupted halfway.
     const QByteArray program = QFile::encodeName(kPieceout);
+    const QByteArray workDir = QFile::encodeName(dir.path());
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(QFile::encodeName(dir.path()).constData()) != 0)
+        if (chdir(workDir.constData()) != 0)
             _exit(127);
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
