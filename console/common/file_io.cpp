@@ -183,7 +183,8 @@ void write_all(int fd, const std::string &out_name, const std::string &text)
 std::string read_small_file(const std::string &path)
 {
     InputFile in(path);
-    if (in.size() > (uint64_t(16) << 20))
+    // A set of a million chunks has a checksum file of a few hundred MB; more is not ours.
+    if (in.size() > (uint64_t(1) << 30))
         throw ToolError{kExitVerify, path + ": too large for a checksum file"};
     std::string text(size_t(in.size()), '\0');
     if (!text.empty())

@@ -116,8 +116,10 @@ void confirm_replace(const std::string &tool, const std::vector<std::string> &ex
     if (!::isatty(STDIN_FILENO))
         throw ToolError{kExitNotReplaced,
                         what + verb + "; not replaced without a yes on the console (no terminal to ask)"};
-    for (const std::string &path : existing)
-        std::fprintf(stderr, "%s: %s exists\n", tool.c_str(), path.c_str());
+    for (size_t i = 0; i < existing.size() && i < 10; ++i)
+        std::fprintf(stderr, "%s: %s exists\n", tool.c_str(), existing[i].c_str());
+    if (existing.size() > 10)
+        std::fprintf(stderr, "%s: ... and %zu more\n", tool.c_str(), existing.size() - 10);
     std::fprintf(stderr, "%s: replace %s? [y/N] ", tool.c_str(),
                  existing.size() > 1 ? "them" : "it");
     std::fflush(stderr);
