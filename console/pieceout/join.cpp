@@ -69,10 +69,8 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &sumPath)
     for (size_t i = 1; i < parsed.entries.size(); ++i) {
         const ChecksumEntry &e = parsed.entries[i];
         listedTotal += e.sums.size;
-        if (i > chunks.size() || file_name_part(chunks[i - 1].path) != e.name) {
+        if (i > chunks.size() || file_name_part(chunks[i - 1].path) != e.name)
             missing.push_back(e.name);
-            continue;
-        }
     }
     for (size_t i = parsed.entries.size() - 1; i < chunks.size(); ++i)
         extra.push_back(chunks[i].path);
