@@ -168,6 +168,7 @@ void TstSums::randomLengthsAndUnalignedStarts()
         const Sums s = with_kernel(k->kernel, p, len);
         QCOMPARE(s.adler32, adler_zlib(p, len));
         QCOMPARE(s.fletcher32, fletcher_reference(p, len));
+        QCOMPARE(s, with_kernel(sums_scalar, p, len));
     }
 }
 
