@@ -43,4 +43,26 @@ Sums SumState::result() const
     return {size_, (acc.a2 << 16) | acc.a1, (acc.f2 << 16) | acc.f1};
 }
 
+Sums combine_sums(const Sums &first, const Sums &second)
+{
+    // Adler-32: a = aA + aB - 1 and b = bA + bB + lenB * (aA - 1), modulo 65521.
+    constexpr uint64_t kAdlerMod = 65521;
+    const uint64_t lenB = second.size % kAdlerMod;
+    const uint64_t a1A = first.adler32 & 0xffff, a2A = first.adler32 >> 16;
+    const uint64_t a1B = second.adler32 & 0xffff, a2B = second.adler32 >> 16;
+    const uint64_t a1 = (a1A + a1B + kAdlerMod - 1) % kAdlerMod;
+    const uint64_t a2 = (a2A + a2B + lenB * ((a1A + kAdlerMod - 1) % kAdlerMod)) % kAdlerMod;
+
+    // Fletcher-32: s1 = s1A + s1B and s2 = s2A + s2B + wordsB * s1A, modulo 65535; an odd last
+    // byte of `second` is a word of its own.
+    constexpr uint64_t kFletcherMod = 65535;
+    const uint64_t wordsB = ((second.size + 1) / 2) % kFletcherMod;
+    const uint64_t f1A = first.fletcher32 & 0xffff, f2A = first.fletcher32 >> 16;
+    const uint64_t f1B = second.fletcher32 & 0xffff, f2B = second.fletcher32 >> 16;
+    const uint64_t f1 = (f1A + f1B) % kFletcherMod;
+    const uint64_t f2 = (f2A + f2B + wordsB * f1A) % kFletcherMod;
+
+    return {first.size + second.size, uint32_t((a2 << 16) | a1), uint32_t((f2 << 16) | f1)};
+}
+
 } // namespace quarnel

@@ -30,6 +30,10 @@ struct Sums {
     bool operator==(const Sums &) const = default;
 };
 
+// The sums of `first` followed by `second`, from the sums of each. `first.size` must be even, so
+// that its Fletcher-32 words end where `second` begins.
+Sums combine_sums(const Sums &first, const Sums &second);
+
 // Streaming state: takes pieces of any length, carrying an odd byte over to the next piece.
 class SumState {
 public:

@@ -1,10 +1,13 @@
 // Every checksum kernel against zlib's adler32() and a plain Fletcher-32, and the streaming state.
 #include "console/common/dispatch.h"
+#include "console/common/errors.h"
+#include "console/common/sum_file.h"
 #include "console/common/sums.h"
 #include "console/common/sums_fold.h"
 
 #include <QtTest>
 
+#include <cstring>
 #include <optional>
 #include <random>
 #include <vector>
@@ -76,6 +79,12 @@ private slots:
     void randomLengthsAndUnalignedStarts();
     void streamingInPieces();
     void dispatcherPicksAUsableVariant();
+    void combineJoinsTwoParts_data();
+    void combineJoinsTwoParts();
+    void twoReadersAgreeWithOnePass_data();
+    void twoReadersAgreeWithOnePass();
+    void eitherReaderFailingStopsBoth_data();
+    void eitherReaderFailingStopsBoth();
 };
 
 void TstSums::knownVectors_data()
@@ -204,6 +213,104 @@ void TstSums::dispatcherPicksAUsableVariant()
         if (k.usable)
             widest = k.name; // ascending order: the last usable one is the widest
     QCOMPARE(best.name, widest);
+}
+
+void TstSums::combineJoinsTwoParts_data()
+{
+    QTest::addColumn<int>("firstLen");
+    QTest::addColumn<int>("secondLen");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("both empty") << 0 << 0 << "random";
+    QTest::newRow("empty first") << 0 << 777 << "random";
+    QTest::newRow("empty second") << 1000 << 0 << "random";
+    QTest::newRow("odd second") << 65536 << 65537 << "random";
+    QTest::newRow("second past the Adler modulus") << 2 << 65521 * 3 + 5 << "random";
+    QTest::newRow("second past the Fletcher modulus") << 70000 << 2 * 65535 + 1 << "random";
+    QTest::newRow("all FF") << 4096 << 131071 << "ff";
+    QTest::newRow("all zero") << 4096 << 4097 << "zero";
+}
+
+void TstSums::combineJoinsTwoParts()
+{
+    QFETCH(int, firstLen);
+    QFETCH(int, secondLen);
+    QFETCH(QString, kind);
+    const std::vector<uint8_t> data = pattern(size_t(firstLen + secondLen), kind, 11);
+    const Sums whole = with_kernel(sums_scalar, data.data(), data.size());
+    const Sums first = with_kernel(nullptr, data.data(), size_t(firstLen));
+    const Sums second = with_kernel(nullptr, data.data() + firstLen, size_t(secondLen));
+    QCOMPARE(combine_sums(first, second), whole);
+}
+
+void TstSums::twoReadersAgreeWithOnePass_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("just below the two-reader size") << qint64(64) * 1024 * 1024 - 1;
+    QTest::newRow("an odd number of slices and an odd tail") << qint64(80) * 1024 * 1024 + 12345;
+    QTest::newRow("an even number of slices") << qint64(96) * 1024 * 1024;
+}
+
+// The file is read by two threads in slices and the parts combined; the result must equal a
+// single pass over the same bytes.
+void TstSums::twoReadersAgreeWithOnePass()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bin");
+    // Cheap pseudo-random bytes: a per-byte generator makes this test crawl in debug builds.
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    uint64_t state = 17;
+    for (size_t i = 0; i < data.size(); i += 8) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const uint64_t word = state ^ (state >> 29);
+        std::memcpy(data.data() + i, &word, std::min<size_t>(8, data.size() - i));
+    }
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(reinterpret_cast<const char *>(data.data()), size), size);
+    }
+    InputFile in(path.toStdString());
+    const Sums got = sum_file(in, nullptr);
+    QCOMPARE(got.size, uint64_t(size));
+    QCOMPARE(got.adler32, adler_zlib(data.data(), data.size()));
+    QCOMPARE(got, with_kernel(nullptr, data.data(), data.size()));
+    // A range that starts inside the file.
+    const uint64_t offset = 12345;
+    QCOMPARE(sum_range(in, offset, uint64_t(size) - offset, nullptr),
+             with_kernel(nullptr, data.data() + offset, data.size() - offset));
+}
+
+void TstSums::eitherReaderFailingStopsBoth_data()
+{
+    QTest::addColumn<qint64>("shrunkTo");
+    QTest::newRow("the helper's first slice is cut") << qint64(20) * 1024 * 1024;
+    QTest::newRow("the main reader's second slice is cut") << qint64(40) * 1024 * 1024;
+}
+
+// A file that shrinks while it is read: the error reaches the caller, whichever reader met it,
+// and neither reader is left waiting for the other.
+void TstSums::eitherReaderFailingStopsBoth()
+{
+    QFETCH(qint64, shrunkTo);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shrinking.bin");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(80) * 1024 * 1024));
+    }
+    InputFile in(path.toStdString());
+    QVERIFY(QFile::resize(path, shrunkTo));
+    bool thrown = false;
+    try {
+        sum_file(in, nullptr);
+    } catch (const ToolError &error) {
+        thrown = true;
+        QCOMPARE(error.code, kExitInput);
+        QVERIFY(error.message.find("shrank") != std::string::npos);
+    }
+    QVERIFY(thrown);
 }
 
 QTEST_GUILESS_MAIN(TstSums)
