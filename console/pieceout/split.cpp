@@ -1,4 +1,7 @@
 #include "console/common/checksum_file.h"
+#include "console/common/sum_file.h"
+
+#include <future>
 #include "console/common/errors.h"
 #include "console/common/file_io.h"
 #include "console/common/paths.h"
@@ -74,25 +77,42 @@ int split_file(const SplitOptions &o)
     std::vector<std::unique_ptr<TempOutput>> outs;
     std::vector<ChecksumEntry> entries;
     SumState whole;
+    Sums wholeSums{0, 1, 0};
     Progress progress("pieceout", size);
     for (uint64_t i = 0; i < count; ++i) {
         const uint64_t offset = i * o.chunkSize;
         const uint64_t len = std::min(o.chunkSize, size - offset);
         outs.push_back(std::make_unique<TempOutput>(targets[i]));
         TempOutput &out = *outs.back();
-        copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-        if (o.saveChecksum) {
+        if (o.saveChecksum && o.chunkSize % 2 == 0) {
+            // Even chunks end on a Fletcher-32 word, so the whole file's sums follow from the
+            // chunks' sums, which are read while the kernel copies the chunk.
+            auto summing = std::async(std::launch::async, [&] { return sum_range(in, offset, len, nullptr); });
+            try {
+                copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+            } catch (...) {
+                summing.wait();
+                throw;
+            }
+            const Sums chunk = summing.get();
+            wholeSums = combine_sums(wholeSums, chunk);
+            entries.push_back({file_name_part(targets[i]), chunk});
+        } else {
+            copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+        }
+        if (o.saveChecksum && o.chunkSize % 2 != 0) {
             SumState chunk;
             read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
                 chunk.update(data, n);
                 whole.update(data, n);
             });
             entries.push_back({file_name_part(targets[i]), chunk.result()});
+            wholeSums = whole.result();
         }
         out.close_file();
     }
     if (o.saveChecksum) {
-        entries.insert(entries.begin(), {relative_to_folder_of(o.input, sumPath), whole.result()});
+        entries.insert(entries.begin(), {relative_to_folder_of(o.input, sumPath), wholeSums});
         outs.push_back(std::make_unique<TempOutput>(sumPath));
         write_all(outs.back()->fd(), sumPath, format_checksum_entries(entries));
     }
