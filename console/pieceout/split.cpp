@@ -97,6 +97,27 @@ int split_file(const SplitOptions &o)
             const Sums chunk = summing.get();
             wholeSums = combine_sums(wholeSums, chunk);
             entries.push_back({file_name_part(targets[i]), chunk});
+        } else if (!o.saveChecksum && i + 1 < count) {
+            // Two chunks at a time: writes to two files do not wait for each other's file lock.
+            const uint64_t nextOffset = offset + o.chunkSize;
+            const uint64_t nextLen = std::min(o.chunkSize, size - nextOffset);
+            outs.push_back(std::make_unique<TempOutput>(targets[i + 1]));
+            TempOutput &next = *outs.back();
+            auto copying = std::async(std::launch::async, [&] {
+                copy_range(in, nextOffset, nextLen, next.fd(), targets[i + 1], 0, [](uint64_t) {});
+            });
+            try {
+                copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+            } catch (...) {
+                copying.wait();
+                throw;
+            }
+            copying.get();
+            progress.add(nextLen);
+            next.close_file();
+            out.close_file();
+            ++i;
+            continue;
         } else {
             copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
         }
