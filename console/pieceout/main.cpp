@@ -18,12 +18,8 @@ const ToolInfo kInfo{
 int run(const std::vector<std::string> &args)
 {
     const auto parsed = parse_pieceout(args);
-    if (parsed.special == Special::Help)
-        return print_help(kInfo), kExitOk;
-    if (parsed.special == Special::Version)
-        return print_version(kInfo), kExitOk;
-    if (!parsed.error.empty())
-        return usage_error(kInfo, parsed.error);
+    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+        return *status;
     if (const auto *split = std::get_if<SplitOptions>(&parsed.options))
         return split_file(*split);
     const auto &join = std::get<JoinOptions>(parsed.options);

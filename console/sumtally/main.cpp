@@ -21,12 +21,8 @@ const ToolInfo kInfo{"sumtally", "sumtally INPUT Y OUTPUT | sumtally INPUT N",
 int run(const std::vector<std::string> &args)
 {
     const auto parsed = parse_sumtally(args);
-    if (parsed.special == Special::Help)
-        return print_help(kInfo), kExitOk;
-    if (parsed.special == Special::Version)
-        return print_version(kInfo), kExitOk;
-    if (!parsed.error.empty())
-        return usage_error(kInfo, parsed.error);
+    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+        return *status;
     const ChecksumOptions &o = parsed.options;
 
     InputFile in(o.input);

@@ -20,12 +20,8 @@ const ToolInfo kInfo{"twinscan", "twinscan INPUT OTHER Y|N Y|N",
 int run(const std::vector<std::string> &args)
 {
     const auto parsed = parse_twinscan(args);
-    if (parsed.special == Special::Help)
-        return print_help(kInfo), kExitOk;
-    if (parsed.special == Special::Version)
-        return print_version(kInfo), kExitOk;
-    if (!parsed.error.empty())
-        return usage_error(kInfo, parsed.error);
+    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+        return *status;
     const CompareOptions &o = parsed.options;
 
     std::unique_ptr<TempOutput> out;
