@@ -177,13 +177,19 @@ void TForm1::selectTool(Tool tool)
     loadButtonPicture(selection.buttonNumber, "click");
     EditOutName->setEnabled(selection.outputNameEnabled);
     EditOutName->setText(selection.outputNameText);
-    for (Tool panelTool : kPanelVisibilityOrder) {
-        QFrame* panel = panelTool == Tool::Split ? PanelSplitFile
-                        : panelTool == Tool::Join ? PanelJoinFiles
-                        : panelTool == Tool::Checksum ? PanelChecksumFile
-                                                      : PanelCompareFiles;
-        panel->setVisible(panelTool == tool);
+    for (Tool panelTool : kPanelVisibilityOrder)
+        toolPanel(panelTool)->setVisible(panelTool == tool);
+}
+
+QFrame* TForm1::toolPanel(Tool tool) const
+{
+    switch (tool) {
+    case Tool::Split: return PanelSplitFile;
+    case Tool::Join: return PanelJoinFiles;
+    case Tool::Checksum: return PanelChecksumFile;
+    case Tool::Compare: return PanelCompareFiles;
     }
+    return PanelSplitFile;
 }
 
 void TForm1::ImageButtonSplitAppClick() { selectTool(Tool::Split); }

@@ -74,6 +74,7 @@ private:
     void runGuarded(const std::function<void()>& handler);
 
     PictureControl* pictureButton(int number) const;
+    QFrame* toolPanel(Tool tool) const;
     void selectTool(Tool tool);
     void loadButtonPicture(int number, const char* state);
     void runRequest(Operation operation);
