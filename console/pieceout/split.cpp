@@ -19,6 +19,21 @@ namespace quarnel {
 
 namespace {
 
+// Runs `background` on another thread while `foreground` runs here and returns the background's
+// result; the background work is waited for also when the foreground fails.
+template <typename Background, typename Foreground>
+auto run_alongside(Background background, Foreground foreground)
+{
+    auto pending = std::async(std::launch::async, std::move(background));
+    try {
+        foreground();
+    } catch (...) {
+        pending.wait();
+        throw;
+    }
+    return pending.get();
+}
+
 // Every chunk is kept under a temporary name until all are complete; this bounds that list.
 constexpr uint64_t kMaxChunks = 1000000;
 
@@ -76,7 +91,7 @@ int split_file(const SplitOptions &o)
 
     std::vector<std::unique_ptr<TempOutput>> outs;
     std::vector<ChecksumEntry> entries;
-    SumState whole;
+    SumState whole;  // only for odd chunk sizes, whose chunk sums cannot be combined
     Sums wholeSums{0, 1, 0};
     Progress progress("pieceout", size);
     for (uint64_t i = 0; i < count; ++i) {
@@ -84,44 +99,30 @@ int split_file(const SplitOptions &o)
         const uint64_t len = std::min(o.chunkSize, size - offset);
         outs.push_back(std::make_unique<TempOutput>(targets[i]));
         TempOutput &out = *outs.back();
-        if (o.saveChecksum && o.chunkSize % 2 == 0) {
-            // Even chunks end on a Fletcher-32 word, so the whole file's sums follow from the
-            // chunks' sums, which are read while the kernel copies the chunk.
-            auto summing = std::async(std::launch::async, [&] { return sum_range(in, offset, len, nullptr); });
-            try {
-                copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-            } catch (...) {
-                summing.wait();
-                throw;
-            }
-            const Sums chunk = summing.get();
-            wholeSums = combine_sums(wholeSums, chunk);
-            entries.push_back({file_name_part(targets[i]), chunk});
-        } else if (!o.saveChecksum && i + 1 < count) {
+        auto copy = [&] {
+            copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+        };
+        if (!o.saveChecksum && i + 1 < count) {
             // Two chunks at a time: writes to two files do not wait for each other's file lock.
-            const uint64_t nextOffset = offset + o.chunkSize;
-            const uint64_t nextLen = std::min(o.chunkSize, size - nextOffset);
+            const uint64_t nextLen = std::min(o.chunkSize, size - offset - len);
             outs.push_back(std::make_unique<TempOutput>(targets[i + 1]));
             TempOutput &next = *outs.back();
-            auto copying = std::async(std::launch::async, [&] {
-                copy_range(in, nextOffset, nextLen, next.fd(), targets[i + 1], 0, [](uint64_t) {});
-            });
-            try {
-                copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-            } catch (...) {
-                copying.wait();
-                throw;
-            }
-            copying.get();
+            run_alongside(
+                [&] { copy_range(in, offset + len, nextLen, next.fd(), targets[i + 1], 0, [](uint64_t) {}); },
+                copy);
             progress.add(nextLen);
             next.close_file();
-            out.close_file();
             ++i;
-            continue;
+        } else if (!o.saveChecksum) {
+            copy();
+        } else if (o.chunkSize % 2 == 0) {
+            // Even chunks end on a Fletcher-32 word, so the whole file's sums follow from the
+            // chunks' sums, which are read while the kernel copies the chunk.
+            const Sums chunk = run_alongside([&] { return sum_range(in, offset, len, nullptr); }, copy);
+            wholeSums = combine_sums(wholeSums, chunk);
+            entries.push_back({file_name_part(targets[i]), chunk});
         } else {
-            copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-        }
-        if (o.saveChecksum && o.chunkSize % 2 != 0) {
+            copy();
             SumState chunk;
             read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
                 chunk.update(data, n);
