@@ -77,7 +77,7 @@ args_case() { # name count given... wanted...
     local name=$1 count=$2
     shift 2
     local given=("${@:1:count}") wanted=("${@:count+1}")
-    local home="$scratch/home-args"
+    local home="$scratch/home of args"
     rm -rf "$home"
     mkdir -p "$home"
     run_launcher "$home" - "${given[@]}"
@@ -125,7 +125,7 @@ links_point_home() { # user_dir names...
 # at the program | entries that must be kept as they were
 user_case() {
     local name=$1 prepare=$2 xdg=$3 linked=$4 kept=$5
-    local home="$scratch/home-user"
+    local home="$scratch/home of user"
     rm -rf "$home" "$scratch/xdg"
     mkdir -p "$home/.local/share/quarnelbox" "$scratch/xdg/quarnelbox"
     local data_home="$home/.local/share"
@@ -155,6 +155,22 @@ user_case "real folder kept"            'mkdir console; echo x >console/own' - "
 user_case "XDG_DATA_HOME used"          ':'                  "$scratch/xdg" "quarnelbox console skins" ""
 user_case "relative XDG_DATA_HOME ignored" ':'               "rel/data"     "quarnelbox console skins" ""
 
+# Two first starts at once: both make or accept the same links and both start the front end.
+home="$scratch/home twice"
+mkdir -p "$home"
+for n in 1 2; do
+    (cd "$work" && HOME="$home" QUARNEL_STANDIN_RECORD="$record.$n" "$launcher" "a b.txt" \
+        >/dev/null 2>"$scratch/err.$n") &
+done
+wait
+if [ -f "$record.1" ] && [ -f "$record.2" ] && [ ! -s "$scratch/err.1" ] && [ ! -s "$scratch/err.2" ] &&
+    links_point_home "$home/.local/share/quarnelbox" quarnelbox console skins >/dev/null &&
+    [ "$(find "$home/.local/share/quarnelbox" -mindepth 1 | wc -l)" -eq 3 ]; then
+    pass "two first starts at once"
+else
+    fail "two first starts at once: $(cat "$scratch/err.1" "$scratch/err.2"); $(ls -A "$home/.local/share/quarnelbox")"
+fi
+
 # Started through a link to the launcher (a user's ~/bin), it still finds the installed program.
 mkdir -p "$scratch/mybin"
 ln -s "$launcher" "$scratch/mybin/qb"
@@ -170,7 +186,7 @@ fi
 blocker="$scratch/blocker"
 echo file >"$blocker"
 for xdg in "$blocker" "$blocker/sub"; do
-    run_launcher "$scratch/home-args" "$xdg" "a b.txt"
+    run_launcher "$scratch/home of args" "$xdg" "a b.txt"
     status=$?
     lines=$(wc -l <"$scratch/err")
     if [ "$status" -ne 0 ] && [ "$lines" -eq 1 ] && [ ! -f "$record" ] &&
