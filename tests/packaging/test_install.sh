@@ -46,6 +46,24 @@ for page in quarnelbox pieceout twinscan sumtally; do
     fi
 done
 
+# Every command shape that a tool's --help shows is in the SYNOPSIS of its page, so a new shape
+# cannot ship undocumented.
+for tool in pieceout twinscan sumtally; do
+    synopsis=$(MANWIDTH=300 man -l "$prefix/share/man/man1/$tool.1.gz" 2>/dev/null | col -b |
+        sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' | tr -s ' \n' '  ')
+    usage=$("$prefix/bin/$tool" --help | sed -n 's/^usage: //p')
+    missing=""
+    while IFS= read -r shape; do
+        shape=$(printf '%s' "$shape" | sed 's/ *([a-z]*) *$//; s/^ *//')
+        [[ " $synopsis " == *" $shape "* ]] || missing="$missing [$shape]"
+    done < <(printf '%s\n' "$usage" | sed 's/ | /\n/g')
+    if [ -n "$usage" ] && [ -z "$missing" ]; then
+        pass "$tool(1) shows every command shape of $tool --help"
+    else
+        fail "$tool(1) SYNOPSIS lacks$missing (usage: $usage)"
+    fi
+done
+
 # --- The launcher, with a stand-in front end that records what reaches it ----------------------
 # A copy of the installed tree whose front end is replaced by a script writing its current folder
 # and its arguments (NUL-separated); the shipped program has no such switch.
