@@ -10,6 +10,9 @@
 #ifdef ARTWORK_WITH_SVG
 #include <QBuffer>
 #include <QSvgGenerator>
+#include <QSvgRenderer>
+
+#include <cmath>
 #endif
 
 namespace artwork {
@@ -32,6 +35,36 @@ void paintIcon(QPainter& p, qreal size)
     p.scale(scale, scale);
     paintEmblem(p, QPointF(kEmblemRadius + 1, kEmblemRadius + 1));
 }
+
+#ifdef ARTWORK_WITH_SVG
+// The scalable icon drawn back at 64 px must look like the 64 px picture: Qt's SVG output may
+// drop what it cannot express (a gradient's focal point, an arc), and that would go unnoticed.
+void checkSvgMatches(const QByteArray& svg)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        throw std::runtime_error("the scalable icon is not valid SVG");
+    const QImage painted = emblemIcon(64).convertToFormat(QImage::Format_RGBA8888);
+    QImage drawn(64, 64, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter p(&drawn);
+        renderer.render(&p);
+    }
+    drawn = drawn.convertToFormat(QImage::Format_RGBA8888);
+    double total = 0;
+    for (int y = 0; y < 64; ++y) {
+        const uchar* a = painted.constScanLine(y);
+        const uchar* b = drawn.constScanLine(y);
+        for (int i = 0; i < 64 * 4; ++i)
+            total += std::abs(int(a[i]) - int(b[i]));
+    }
+    const double mean = total / (64 * 64 * 4);
+    if (mean > 4)
+        throw std::runtime_error("the scalable icon differs from the 64 px icon (mean difference "
+                                 + std::to_string(mean) + " of 255)");
+}
+#endif
 
 } // namespace
 
@@ -93,6 +126,7 @@ void writeIcons(const QString& dir)
         QPainter p(&generator);
         paintIcon(p, 64);
     }
+    checkSvgMatches(svg.data());
     saveFile(svg.data(), dir + QStringLiteral("/quarnelbox.svg"));
 #endif
 }
