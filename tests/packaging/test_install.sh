@@ -129,6 +129,16 @@ args_case "words that name nothing"    4 "--x" "" " a b " "no*such" \
                                          "--x" "" " a b " "no*such"
 args_case "several arguments in order" 3 "a b.txt" "-q" "/abs" "$work/a b.txt" "-q" "/abs"
 
+# From the root folder a relative name gets one slash, not two.
+home="$scratch/home of root"
+mkdir -p "$home"
+(cd / && HOME="$home" QUARNEL_STANDIN_RECORD="$record" "$launcher" "etc" >/dev/null 2>&1)
+if [ "$(tail -n +2 "$record" | tr -d '\0')" = "/etc" ]; then
+    pass "relative name in the root folder"
+else
+    fail "relative name in the root folder reached the front end as $(tail -n +2 "$record" | tr '\0' '|')"
+fi
+
 # --- The per-user folder -------------------------------------------------------------------------
 links_point_home() { # user_dir names...
     local dir=$1 name ok=0
