@@ -7,13 +7,11 @@
 
 #include <stdexcept>
 
-#ifdef ARTWORK_WITH_SVG
 #include <QBuffer>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 
 #include <cmath>
-#endif
 
 namespace artwork {
 
@@ -36,7 +34,6 @@ void paintIcon(QPainter& p, qreal size)
     paintEmblem(p, QPointF(kEmblemRadius + 1, kEmblemRadius + 1));
 }
 
-#ifdef ARTWORK_WITH_SVG
 // The scalable icon drawn back at 64 px must look like the 64 px picture: Qt's SVG output may
 // drop what it cannot express (a gradient's focal point, an arc), and that would go unnoticed.
 void checkSvgMatches(const QByteArray& svg)
@@ -64,7 +61,6 @@ void checkSvgMatches(const QByteArray& svg)
         throw std::runtime_error("the scalable icon differs from the 64 px icon (mean difference "
                                  + std::to_string(mean) + " of 255)");
 }
-#endif
 
 } // namespace
 
@@ -115,7 +111,7 @@ void writeIcons(const QString& dir)
     makeDir(dir);
     for (int size : kIconSizes)
         saveRgbaPng(emblemIcon(size), dir + QStringLiteral("/quarnelbox-%1.png").arg(size));
-#ifdef ARTWORK_WITH_SVG
+
     QBuffer svg;
     QSvgGenerator generator;
     generator.setOutputDevice(&svg);
@@ -128,7 +124,6 @@ void writeIcons(const QString& dir)
     }
     checkSvgMatches(svg.data());
     saveFile(svg.data(), dir + QStringLiteral("/quarnelbox.svg"));
-#endif
 }
 
 } // namespace artwork

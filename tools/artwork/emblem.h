@@ -20,9 +20,9 @@ QImage emblemIcon(int size);
 // The icon sizes installed into the hicolor theme.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// <dir>/quarnelbox-<size>.png for every size (8-bit RGBA PNG), and
-// <dir>/quarnelbox.svg when the generator was built with SVG output. The
-// install step gives them the application id as their name.
+// <dir>/quarnelbox-<size>.png for every size (8-bit RGBA PNG) and the
+// scalable <dir>/quarnelbox.svg. The install step gives them the application
+// id as their name.
 void writeIcons(const QString& dir);
 
 } // namespace artwork
