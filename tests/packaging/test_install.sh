@@ -237,4 +237,26 @@ mkdir -p "$scratch/home-real"
 check_real_start "$prefix/bin/quarnelbox" "$scratch/home-real" "$work" "$prefix/lib/quarnelbox" \
     "installed tree"
 
+# Under X11 the window's class is the one the desktop entry names, so a desktop groups the window
+# under the entry's icon.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+mkdir -p "$scratch/home-x11"
+classes=$(cd "$work" && env -u QT_QPA_PLATFORM HOME="$scratch/home-x11" timeout 60 \
+    xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+        "$1" & pid=$!
+        tries=0
+        while [ "$tries" -lt 150 ]; do
+            found=$(xwininfo -root -tree 2>/dev/null | grep -o "(\"[^\"]*\" \"[^\"]*\")")
+            [ -n "$found" ] && break
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        kill "$pid"
+        printf "%s\n" "$found"' sh "$prefix/bin/quarnelbox" 2>"$scratch/x11.err")
+if grep -qxF "(\"quarnelbox\" \"$wm_class\")" <<<"$classes"; then
+    pass "the window's WM_CLASS is (\"quarnelbox\" \"$wm_class\"), as StartupWMClass says"
+else
+    fail "StartupWMClass=$wm_class but the window's classes are: $classes $(cat "$scratch/x11.err")"
+fi
+
 [ "$fails" -eq 0 ] || { echo "$fails check(s) failed" >&2; exit 1; }
