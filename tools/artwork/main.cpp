@@ -1,10 +1,11 @@
 // quarnel_artwork: draws the built-in pictures and the sample skins.
 //
-//   quarnel_artwork <pictures-dir> <skins-dir> [<preview-dir>]
+//   quarnel_artwork <pictures-dir> <skins-dir> <icons-dir> [<preview-dir>]
 //
 // Every picture is checked (labels readable, name clear of the controls)
 // before the first file is written, so a bad change writes nothing.
 #include "canvas.h"
+#include "emblem.h"
 #include "preview.h"
 #include "readability.h"
 #include "skins.h"
@@ -18,8 +19,9 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: quarnel_artwork <pictures-dir> <skins-dir> [<preview-dir>]\n");
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr,
+                     "usage: quarnel_artwork <pictures-dir> <skins-dir> <icons-dir> [<preview-dir>]\n");
         return 2;
     }
     // Fonts need a GUI application; no window is ever shown.
@@ -28,7 +30,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QString picturesDir = QString::fromLocal8Bit(argv[1]);
     const QString skinsDir = QString::fromLocal8Bit(argv[2]);
-    const QString previewDir = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString iconsDir = QString::fromLocal8Bit(argv[3]);
+    const QString previewDir = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
 
     try {
         using namespace artwork;
@@ -43,6 +46,7 @@ int main(int argc, char* argv[])
         writeBuiltin(builtin, picturesDir);
         for (const SkinArt& skin : samples)
             writeSkin(skin, skinsDir);
+        writeIcons(iconsDir);
 
         if (!previewDir.isEmpty()) {
             QDir().mkpath(previewDir);

@@ -1,9 +1,9 @@
 // The built-in skin: orange surround, black boxes, grey bevels.
 #include "canvas.h"
+#include "emblem.h"
 #include "frame.h"
 #include "skins.h"
 
-#include <QRadialGradient>
 
 namespace artwork {
 
@@ -27,34 +27,7 @@ void concentricArcs(QPainter& p)
 
 void ringEmblem(QPainter& p, const QRectF& box)
 {
-    const QPointF c = box.center();
-    const qreal outer = 31;
-    const qreal inner = 21;
-
-    QRadialGradient ring(c, outer, c - QPointF(8, 10));
-    ring.setColorAt(0, QColor(0x5C, 0x96, 0xFF));
-    ring.setColorAt(0.75, QColor(0x1F, 0x5C, 0xD6));
-    ring.setColorAt(1, QColor(0x0E, 0x33, 0x8C));
-    p.setPen(Qt::NoPen);
-    p.setBrush(ring);
-    p.drawEllipse(c, outer, outer);
-
-    p.setBrush(Qt::black);
-    p.drawEllipse(c, inner + 1.5, inner + 1.5);
-
-    QRadialGradient disc(c - QPointF(6, 7), inner * 1.5);
-    disc.setColorAt(0, QColor(0xFF, 0xD0, 0x5A));
-    disc.setColorAt(0.55, kOrange);
-    disc.setColorAt(1, QColor(0xD9, 0x7E, 0x00));
-    p.setBrush(disc);
-    p.drawEllipse(c, inner, inner);
-
-    // A highlight on the ring's upper left gives it some depth.
-    QPen shine(QColor(255, 255, 255, 110), 2.5, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(shine);
-    p.setBrush(Qt::NoBrush);
-    const qreal mid = (outer + inner + 1.5) / 2;
-    p.drawArc(QRectF(c.x() - mid, c.y() - mid, 2 * mid, 2 * mid), 100 * 16, 60 * 16);
+    paintEmblem(p, box.center());
 }
 
 } // namespace

@@ -39,6 +39,15 @@ void savePng(const QImage& image, const QString& path)
                                  + file.errorString().toStdString());
 }
 
+void saveRgbaPng(const QImage& image, const QString& path)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !rgba.save(&file, "PNG") || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": "
+                                 + file.errorString().toStdString());
+}
+
 void saveFile(const QByteArray& data, const QString& path)
 {
     QSaveFile file(path);

@@ -16,6 +16,8 @@ inline const char* const kButtonWords[4] = {"Split", "Join", "Checksum", "Compar
 QImage buttonPicture(const SkinArt& art, int index, ButtonState state);
 
 void savePng(const QImage& image, const QString& path);
+// Keeps the alpha channel (colour type 6), for icons.
+void saveRgbaPng(const QImage& image, const QString& path);
 void saveFile(const QByteArray& data, const QString& path);
 
 // background.png and btn_split.png .. btn_compare.png

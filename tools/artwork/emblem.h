@@ -1,0 +1,28 @@
+// The product's emblem: a blue ring around an orange disc. The built-in skin
+// shows it in its emblem box; the desktop icons are drawn from it.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QString>
+
+namespace artwork {
+
+// Outer radius of the ring in pixels at scale 1.
+inline constexpr qreal kEmblemRadius = 31;
+
+void paintEmblem(QPainter& p, QPointF centre);
+
+// The emblem alone on a transparent square of `size` pixels.
+QImage emblemIcon(int size);
+
+// The icon sizes installed into the hicolor theme.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// <dir>/quarnelbox-<size>.png for every size (8-bit RGBA PNG) and the
+// scalable <dir>/quarnelbox.svg. The install step gives them the application
+// id as their name.
+void writeIcons(const QString& dir);
+
+} // namespace artwork
