@@ -2,10 +2,9 @@
 // emulator when there is a display and one is installed.
 #include "platform/console_launcher.h"
 
+#include "operations/byte_paths.h"
+#include "operations/file_name_bytes.h"
 #include "platform/terminal_command.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>
@@ -28,7 +27,7 @@ public:
     explicit ExecArgs(const QStringList& words)
     {
         for (const QString& word : words)
-            storage_.push_back(QFile::encodeName(word).toStdString());
+            storage_.push_back(fileNameToBytes(word).toStdString());
         for (std::string& s : storage_)
             pointers_.push_back(s.data());
         pointers_.push_back(nullptr);
@@ -131,27 +130,31 @@ int spawnDetached(const std::string& program, const ExecArgs& args)
 
 }  // namespace
 
-int startInOwnConsole(const CommandLine& command)
+int startInOwnConsole(const CommandLine& command, const QByteArray& programFolder)
 {
     if (command.words.isEmpty() || command.words.first().isEmpty())
         return EINVAL;
 
-    // A tool word without a "/" is still a file in the current folder, never a PATH search.
-    QStringList toolWords = command.words;
-    if (!toolWords.first().contains(QLatin1Char('/')))
-        toolWords.first().prepend(QLatin1String("./"));
-    const std::string toolPath = QFile::encodeName(toolWords.first()).toStdString();
-    if (const int error = checkTool(toolPath))
+    // The tool belongs to this program: a console/ folder in the current folder may be anyone's.
+    const QByteArray toolWord = fileNameToBytes(command.words.first());
+    if (!toolWord.startsWith('/') && programFolder.isEmpty())
+        return ENOENT;
+    const QByteArray toolPath =
+        toolWord.startsWith('/') ? toolWord : programFolder + '/' + toolWord;
+    if (const int error = checkTool(toolPath.toStdString()))
         return error;
 
     std::optional<Terminal> terminal;
     if (displayAvailable())
         terminal = findTerminal(qEnvironmentVariable("PATH"));
     if (!terminal)
-        return spawnDetached(toolPath, ExecArgs(command.words));  // argv[0] stays the tool word
+        return spawnDetached(toolPath.toStdString(), ExecArgs(command.words));  // argv[0]: the word
+    // A terminal starts its command in a folder of its own choosing; the script changes back.
+    QStringList toolWords = command.words;
+    toolWords.first() = fileNameFromBytes(toolPath);
     const QStringList argv =
-        terminalArgv(*terminal, keepOpenArgv(QDir::currentPath(), toolWords));
-    return spawnDetached(QFile::encodeName(terminal->program).toStdString(), ExecArgs(argv));
+        terminalArgv(*terminal, keepOpenArgv(currentFolder(), command.words.first(), toolWords));
+    return spawnDetached(fileNameToBytes(terminal->program).toStdString(), ExecArgs(argv));
 }
 
 }  // namespace quarnel

@@ -40,7 +40,7 @@ QDateTime QtPlatformServices::currentDateTime()
 
 void QtPlatformServices::startConsoleTool(const CommandLine& command)
 {
-    if (const int error = startInOwnConsole(command); error != 0)
+    if (const int error = startInOwnConsole(command, programFolder_); error != 0)
         throw LaunchError(command.text, error);
 }
 
