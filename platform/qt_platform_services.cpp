@@ -1,6 +1,7 @@
 #include "platform/qt_platform_services.h"
 
 #include "platform/console_launcher.h"
+#include "platform/dialog_path.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -25,12 +26,12 @@ bool QtPlatformServices::showErrorBox(const QString& title, const QString& text)
 
 QString QtPlatformServices::chooseExistingFile(const QString& title, const QString& startFileName)
 {
-    return QFileDialog::getOpenFileName(window_, title, startFileName);
+    return pathPickedInDialog(QFileDialog::getOpenFileName(window_, title, startFileName));
 }
 
 QString QtPlatformServices::chooseFolder(const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(window_, QString(), startFolder);
+    return pathPickedInDialog(QFileDialog::getExistingDirectory(window_, QString(), startFolder));
 }
 
 QDateTime QtPlatformServices::currentDateTime()

@@ -1,6 +1,8 @@
 // The small controls that stand in for the desktop library: picture loading and drawing, radio
 // groups and file/folder fields.
+#include "operations/file_name_bytes.h"
 #include "platform/browse_edits.h"
+#include "platform/dialog_path.h"
 #include "platform/fake_platform_services.h"
 #include "platform/picture_control.h"
 #include "platform/png_picture.h"
@@ -13,7 +15,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace quarnel;
@@ -73,6 +77,8 @@ private slots:
     void drawsFromTopLeftUnscaledOverWhatIsBeneath();
     void radioGroupSelection();
     void folderFieldBrowse();
+    void pathPickedInDialog_data();
+    void pathPickedInDialog();
 
 private:
     QTemporaryDir dir_;
@@ -196,6 +202,55 @@ void TestControls::folderFieldBrowse()
     QCOMPARE(field.text(), QStringLiteral("/chosen"));
     field.setEnabled(false);
     QVERIFY(!field.browseButton()->isEnabled());
+}
+
+void TestControls::pathPickedInDialog_data()
+{
+    // Entries made below a fresh folder (a name ending in "/" is a folder); the dialog answers with
+    // `picked` read the way it reads names.
+    QTest::addColumn<QList<QByteArray>>("entries");
+    QTest::addColumn<QByteArray>("picked");
+    QTest::addColumn<QByteArray>("expected");  // empty: refused
+
+    QTest::newRow("UTF-8 name") << QList<QByteArray>{"Gr\xc3\xbc\xc3\x9f" "e.bin"}
+                                << QByteArray("Gr\xc3\xbc\xc3\x9f" "e.bin")
+                                << QByteArray("Gr\xc3\xbc\xc3\x9f" "e.bin");
+    QTest::newRow("Latin-1 name") << QList<QByteArray>{"caf\xe9.bin", "cafe.bin"}
+                                  << QByteArray("caf\xe9.bin") << QByteArray("caf\xe9.bin");
+    QTest::newRow("Latin-1 folder and name")
+        << QList<QByteArray>{"d\xe9j\xe0/", "d\xe9j\xe0/\xff.bin"} << QByteArray("d\xe9j\xe0/\xff.bin")
+        << QByteArray("d\xe9j\xe0/\xff.bin");
+    QTest::newRow("a name spelled with U+FFFD itself")
+        << QList<QByteArray>{"a\xef\xbf\xbd.bin"} << QByteArray("a\xef\xbf\xbd.bin")
+        << QByteArray("a\xef\xbf\xbd.bin");
+    QTest::newRow("two names read alike") << QList<QByteArray>{"a\xe9.bin", "a\xe8.bin"}
+                                          << QByteArray("a\xe9.bin") << QByteArray();
+    QTest::newRow("a real U+FFFD beside a Latin-1 byte")
+        << QList<QByteArray>{"a\xe9.bin", "a\xef\xbf\xbd.bin"} << QByteArray("a\xe9.bin")
+        << QByteArray();
+    QTest::newRow("gone meanwhile") << QList<QByteArray>{} << QByteArray("caf\xe9.bin") << QByteArray();
+}
+
+void TestControls::pathPickedInDialog()
+{
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QByteArray, picked);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir temp;
+    const QByteArray base = QFile::encodeName(temp.path()) + '/';
+    for (const QByteArray& entry : entries) {
+        if (entry.endsWith('/')) {
+            QCOMPARE(::mkdir((base + entry).constData(), 0755), 0);
+            continue;
+        }
+        const int fd = ::open((base + entry).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const QString answer = quarnel::pathPickedInDialog(QFile::decodeName(base + picked));
+    QCOMPARE(fileNameToBytes(answer), expected.isEmpty() ? QByteArray() : base + expected);
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        ::remove((base + *it).constData());  // QTemporaryDir cannot remove names that are not UTF-8
 }
 
 QTEST_MAIN(TestControls)
