@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -246,15 +247,33 @@ void TestMainWindow::keyboardOrder()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.FileNameEdit1->setFocus();
     QStringList order;
-    for (int i = 0; i < 10; ++i) {
-        order << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 11; ++i) {
+        // A radio item stands for its group, by its text.
+        QWidget* focused = QApplication::focusWidget();
+        auto* item = qobject_cast<QRadioButton*>(focused);
+        order << (item ? item->parentWidget()->objectName() + ":" + item->text() : focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
     }
-    // Only the Split panel is shown, so only its controls follow the three fields.
-    QCOMPARE(order.mid(0, 6), (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
-                                           "DirectoryEdit1Browse", "EditOutName", "EditSize"}));
-    QVERIFY(order.contains("ButtonSplitF"));
-    QVERIFY(!order.contains("ButtonJoinF"));
+    // Only the Split panel is shown, so only its controls follow the three fields, in the form's
+    // order; each radio group is entered on its selected item.
+    QCOMPARE(order, (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
+                                 "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
+                                 "Radio_Presets:Custom", "Radio_checksum_pieceout:Yes", "ButtonSplitF",
+                                 "FileNameEdit1"}));
+
+    // Into "Size unit": on the selected "MByte", where Space changes nothing and Up moves on.
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.EditSize->setFocus();
+    QTest::keyClick(form.EditSize, Qt::Key_Tab);
+    QAbstractButton* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QCOMPARE(focused->text(), QStringLiteral("MByte"));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QCOMPARE(form.Radio_size_unit->itemIndex(), 2);
+    QTest::keyClick(focused, Qt::Key_Up);
+    QCOMPARE(form.Radio_size_unit->itemIndex(), 1);
+    QCOMPARE(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text(), QStringLiteral("KByte"));
 }
 
 void TestMainWindow::errorBoxText_data()

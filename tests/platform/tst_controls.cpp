@@ -9,6 +9,8 @@
 #include "platform/radio_group.h"
 
 #include <QBuffer>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +78,7 @@ private slots:
     void failedLoadKeepsPicture();
     void drawsFromTopLeftUnscaledOverWhatIsBeneath();
     void radioGroupSelection();
+    void radioGroupKeyboard();
     void folderFieldBrowse();
     void pathPickedInDialog_data();
     void pathPickedInDialog();
@@ -183,6 +186,55 @@ void TestControls::radioGroupSelection()
     QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(4, buttons[1]->height() / 2));
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(group.itemIndex(), 1);
+}
+
+// Tab lands on the selected item (never silently on the first), the arrows move the selection,
+// and a selection the program makes is where Tab lands next.
+void TestControls::radioGroupKeyboard()
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* group = new RadioGroup(&window);
+    group->setItems({"Byte", "KByte", "MByte"});  // as the form does: the items follow the group
+    group->setItemIndex(2);
+    auto* after = new QLineEdit(&window);
+    auto* column = new QVBoxLayout(&window);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(group), static_cast<QWidget*>(after)})
+        column->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto buttons = group->findChildren<QAbstractButton*>();
+    QCOMPARE(buttons.size(), 3);
+    QSignalSpy clicks(group, &RadioGroup::clicked);
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), buttons[2]);
+    QTest::keyClick(buttons[2], Qt::Key_Space);
+    QCOMPARE(group->itemIndex(), 2);
+    clicks.clear();
+
+    QTest::keyClick(buttons[2], Qt::Key_Up);
+    QCOMPARE(group->itemIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), buttons[1]);
+    QCOMPARE(clicks.count(), 1);
+    QTest::keyClick(buttons[1], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), buttons[1]);
+
+    QTest::keyClick(buttons[1], Qt::Key_Tab);
+    group->setItemIndex(0);  // as a size preset does
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), buttons[0]);
+    QTest::keyClick(buttons[0], Qt::Key_Down);
+    QCOMPARE(group->itemIndex(), 1);
+
+    group->setItemIndex(-1);  // nothing selected: the first item takes the focus
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), buttons[0]);
 }
 
 void TestControls::folderFieldBrowse()
