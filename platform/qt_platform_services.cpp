@@ -2,26 +2,26 @@
 
 #include "platform/console_launcher.h"
 #include "platform/dialog_path.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace quarnel {
 
 void QtPlatformServices::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    window_);
-    box.exec();
+    makeMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                   window_)
+        ->exec();
 }
 
 bool QtPlatformServices::showErrorBox(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    window_);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(
+        QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel, window_);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box->exec() == QMessageBox::Ok;
 }
 
 QString QtPlatformServices::chooseExistingFile(const QString& title, const QString& startFileName)

@@ -3,6 +3,7 @@
 #include "operations/file_name_bytes.h"
 #include "platform/browse_edits.h"
 #include "platform/dialog_path.h"
+#include "platform/message_box.h"
 #include "platform/fake_platform_services.h"
 #include "platform/picture_control.h"
 #include "platform/png_picture.h"
@@ -80,6 +81,8 @@ private slots:
     void radioGroupSelection();
     void radioGroupKeyboard();
     void folderFieldBrowse();
+    void messageBoxShowsTitle_data();
+    void messageBoxShowsTitle();
     void pathPickedInDialog_data();
     void pathPickedInDialog();
 
@@ -254,6 +257,34 @@ void TestControls::folderFieldBrowse()
     QCOMPARE(field.text(), QStringLiteral("/chosen"));
     field.setEnabled(false);
     QVERIFY(!field.browseButton()->isEnabled());
+}
+
+void TestControls::messageBoxShowsTitle_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short message") << int(QMessageBox::NoIcon) << QStringLiteral("Skin not updated");
+    QTest::newRow("error box") << int(QMessageBox::Critical) << QStringLiteral("x.\n\nPress Ok.");
+}
+
+// The shortest texts used to make boxes narrower than their title "Quarnelbox".
+void TestControls::messageBoxShowsTitle()
+{
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    QWidget window;
+    QFont small = window.font();
+    small.setPixelSize(10);  // the main window's own font, which its boxes inherit
+    window.setFont(small);
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(
+        QMessageBox::Icon(icon), QStringLiteral("Quarnelbox"), text, QMessageBox::Ok, &window);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont title = QApplication::font();
+    title.setBold(true);
+    QVERIFY2(box->width() >= QFontMetrics(title).horizontalAdvance(QStringLiteral("Quarnelbox")) + 150,
+             qPrintable(QString::number(box->width())));
+    QVERIFY(box->width() >= widthForTitle(QStringLiteral("Quarnelbox")));
 }
 
 void TestControls::pathPickedInDialog_data()
