@@ -21,7 +21,7 @@ const char keepOpenScript[] =
     "  \"$@\"\n"
     "  printf '\\n%s ended with exit status %d. ' \"$name\" \"$?\"\n"
     "else\n"
-    "  printf '\\n%s was not started: cannot enter the working folder %s. ' \"$name\" \"$dir\"\n"
+    "  printf '\\n%s was not started: cannot enter the working folder %s. ' \"$name\" \"${dir:-(unknown)}\"\n"
     "fi\n"
     "printf 'Press Enter to close this window. '\n"
     "read -r _\n";

@@ -110,6 +110,7 @@ private slots:
     void configuredSkinApplies();
     void programFolderNameInTerminal_data();
     void programFolderNameInTerminal();
+    void removedCurrentFolderInTerminal();
 
 private:
     QByteArray base() const { return fileNameToBytes(temp_->path()); }
@@ -286,6 +287,39 @@ void TestToolStart::programFolderNameInTerminal()
     const QList<QByteArray> record = pressFileChecksum(program, {QStringLiteral("in.bin")});
     QCOMPARE(messages_, QStringList());
     QCOMPARE(record.mid(2), (QList<QByteArray>{program, program + "/console/sumtally", "in.bin", "N"}));
+}
+
+// Started from a folder that is removed meanwhile: the terminal says so in one line (no complaint of
+// the shell beside it) and the tool does not run.
+void TestToolStart::removedCurrentFolderInTerminal()
+{
+    const QByteArray program = base() + "/program";
+    QVERIFY(stageProgramFolder(program));
+    const QByteArray bin = base() + "/bin";
+    QCOMPARE(::mkdir(bin.constData(), 0755), 0);
+    const QByteArray shown = base() + "/terminal-output";
+    // Shows what the script writes by keeping it in a file.
+    QVERIFY(writeBytes(bin + "/xterm",
+                       "#!/bin/sh\nshift\n\"$@\" > '" + shown + ".part' 2>&1 < /dev/null\n"
+                       "/bin/mv '" + shown + ".part' '" + shown + "'\n",
+                       0755));
+    qputenv("PATH", bin);
+    qputenv("DISPLAY", ":77");
+    const QByteArray gone = base() + "/gone";
+    QCOMPARE(::mkdir(gone.constData(), 0755), 0);
+    QCOMPARE(::chdir(gone.constData()), 0);
+    QCOMPARE(::rmdir(gone.constData()), 0);
+
+    RecordingServices services(nullptr, program);
+    TForm1 form(services, {QStringLiteral("/data/in.bin")});
+    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
+    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
+    QCOMPARE(services.messages, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(exists(shown), 10000);
+    QCOMPARE(readBytes(shown),
+             QByteArray("\nconsole/sumtally was not started: cannot enter the working folder (unknown). "
+                        "Press Enter to close this window. "));
+    QVERIFY(!exists(record_));
 }
 
 QTEST_MAIN(TestToolStart)

@@ -274,7 +274,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus_data()
              "/nonexistent/old folder.");
     QTest::newRow("working folder unknown")
         << QByteArray("0") << u("console/sumtally") << QString()
-        << u("console/sumtally was not started: cannot enter the working folder .");
+        << u("console/sumtally was not started: cannot enter the working folder (unknown).");
 }
 
 // The script a terminal runs: the tool in the given folder, then its status, then Enter.
