@@ -4,6 +4,7 @@
 #include "platform/browse_edits.h"
 #include "platform/dialog_path.h"
 #include "platform/message_box.h"
+#include "platform/program_folder.h"
 #include "platform/fake_platform_services.h"
 #include "platform/picture_control.h"
 #include "platform/png_picture.h"
@@ -83,6 +84,7 @@ private slots:
     void folderFieldBrowse();
     void messageBoxShowsTitle_data();
     void messageBoxShowsTitle();
+    void programFolderIsTheExecutables();
     void pathPickedInDialog_data();
     void pathPickedInDialog();
 
@@ -285,6 +287,17 @@ void TestControls::messageBoxShowsTitle()
     QVERIFY2(box->width() >= QFontMetrics(title).horizontalAdvance(QStringLiteral("Quarnelbox")) + 150,
              qPrintable(QString::number(box->width())));
     QVERIFY(box->width() >= widthForTitle(QStringLiteral("Quarnelbox")));
+}
+
+// The folder of this very executable, whatever the current folder is.
+void TestControls::programFolderIsTheExecutables()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    const QByteArray folder = ownProgramFolder();
+    QDir::setCurrent(previous);
+    QCOMPARE(folder, QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath()));
+    QVERIFY(QFileInfo::exists(QFile::decodeName(folder) + QStringLiteral("/tst_controls")));
 }
 
 void TestControls::pathPickedInDialog_data()
