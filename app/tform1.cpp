@@ -235,13 +235,7 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event)
 // Exactly what picking the file with the input field's browse button does.
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> file = singleDroppedFile(event->mimeData());
-    if (!file) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    FileNameEdit1->acceptFile(*file);
+    FileNameEdit1->takeDrop(event);
 }
 
 void TForm1::FileNameEdit1AcceptFileName(QString&)

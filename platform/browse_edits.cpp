@@ -80,6 +80,11 @@ void FileNameEdit::dragMoveEvent(QDragMoveEvent* event)
 
 void FileNameEdit::dropEvent(QDropEvent* event)
 {
+    takeDrop(event);
+}
+
+void FileNameEdit::takeDrop(QDropEvent* event)
+{
     const std::optional<QString> file = singleDroppedFile(event->mimeData());
     if (!file) {
         event->ignore();

@@ -47,6 +47,8 @@ public:
     void browse() override;
     // What picking `fileName` in the dialog does: acceptFileName, then the field takes the name.
     void acceptFile(QString fileName);
+    // Takes the file of a drop that holds a single local file, as if picked; ignores other drops.
+    void takeDrop(QDropEvent* event);
 
 signals:
     // A non-empty file name was accepted in the dialog; receivers may change it.
