@@ -1,4 +1,5 @@
 #include "app/app_identity.h"
+#include "app/arguments.h"
 #include "app/tform1.h"
 #include "platform/qt_platform_services.h"
 
@@ -12,7 +13,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(quarnel::applicationIcon());
 
     quarnel::QtPlatformServices services;
-    quarnel::TForm1 form(services, QApplication::arguments().mid(1));
+    // What is left of argv once Qt has taken its own options.
+    quarnel::TForm1 form(services, quarnel::commandLineArguments(argc, argv));
     services.setWindow(&form);
     form.show();
     return QApplication::exec();

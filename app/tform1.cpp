@@ -3,11 +3,13 @@
 #include "navigation/about_line.h"
 #include "navigation/size_presets.h"
 #include "operations/requests.h"
+#include "platform/dropped_file.h"
 #include "platform/error_box.h"
 #include "platform/platform_services.h"
 #include "skins/skin_selection.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QToolButton>
 
 // The built-in pictures live in this static library; register them before the form loads them.
@@ -101,6 +103,7 @@ TForm1::TForm1(PlatformServices& services, const QStringList& arguments, QWidget
     connect(FileNameEdit1, &FileNameEdit::acceptFileName, this, [this](QString& fileName) {
         runGuarded([&] { FileNameEdit1AcceptFileName(fileName); });
     });
+    setAcceptDrops(true);
 
     Form1Create();
 }
@@ -217,6 +220,22 @@ void TForm1::skin_labelClick()
 {
     SkinUi ui(*this);
     selectSkin(state_.skin, *pictures_, ui, state_.executableFileName, nativeProfile());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    answerDrag(event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    answerDrag(event);
+}
+
+// Exactly what picking the file with the input field's browse button does.
+void TForm1::dropEvent(QDropEvent* event)
+{
+    FileNameEdit1->takeDrop(event);
 }
 
 void TForm1::FileNameEdit1AcceptFileName(QString&)

@@ -65,6 +65,12 @@ public:
     void ButtonJoinFClick();
     void ButtonChecksumFClick();
 
+protected:
+    // A single local file dropped anywhere on the window is picked as the input file.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     class Pictures;
     class SkinUi;

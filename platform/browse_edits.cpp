@@ -1,7 +1,9 @@
 #include "platform/browse_edits.h"
 
+#include "platform/dropped_file.h"
 #include "platform/platform_services.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QToolButton>
 
@@ -55,11 +57,41 @@ void FileNameEdit::browse()
 {
     if (!services())
         return;
-    QString name = services()->chooseExistingFile(QString(), text());
-    if (name.isEmpty())
+    const QString name = services()->chooseExistingFile(QString(), text());
+    if (!name.isEmpty())
+        acceptFile(name);
+}
+
+void FileNameEdit::acceptFile(QString fileName)
+{
+    emit acceptFileName(fileName);
+    setText(fileName);
+}
+
+void FileNameEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    answerDrag(event);
+}
+
+void FileNameEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    answerDrag(event);
+}
+
+void FileNameEdit::dropEvent(QDropEvent* event)
+{
+    takeDrop(event);
+}
+
+void FileNameEdit::takeDrop(QDropEvent* event)
+{
+    const std::optional<QString> file = singleDroppedFile(event->mimeData());
+    if (!file) {
+        event->ignore();
         return;
-    emit acceptFileName(name);
-    setText(name);
+    }
+    event->acceptProposedAction();
+    acceptFile(*file);
 }
 
 void DirectoryEdit::browse()

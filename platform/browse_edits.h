@@ -37,17 +37,29 @@ private:
     QToolButton* button_;
 };
 
-// Picks an existing file. The accepted name is reported before the field takes it as its text.
+// Picks an existing file, in the dialog or by a drop of one local file. The accepted name is
+// reported before the field takes it as its text.
 class FileNameEdit : public BrowseEdit {
     Q_OBJECT
 
 public:
     using BrowseEdit::BrowseEdit;
     void browse() override;
+    // What picking `fileName` in the dialog does: acceptFileName, then the field takes the name.
+    void acceptFile(QString fileName);
+    // Takes the file of a drop that holds a single local file, as if picked; ignores other drops.
+    void takeDrop(QDropEvent* event);
 
 signals:
     // A non-empty file name was accepted in the dialog; receivers may change it.
     void acceptFileName(QString& fileName);
+
+protected:
+    // Only a drop of one local file is taken; any other drop (text included) leaves the field as
+    // it is.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 // Picks a folder.

@@ -2,10 +2,9 @@
 // emulator when there is a display and one is installed.
 #include "platform/console_launcher.h"
 
+#include "operations/byte_paths.h"
+#include "operations/file_name_bytes.h"
 #include "platform/terminal_command.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>
@@ -28,7 +27,7 @@ public:
     explicit ExecArgs(const QStringList& words)
     {
         for (const QString& word : words)
-            storage_.push_back(QFile::encodeName(word).toStdString());
+            storage_.push_back(fileNameToBytes(word).toStdString());
         for (std::string& s : storage_)
             pointers_.push_back(s.data());
         pointers_.push_back(nullptr);
@@ -62,7 +61,9 @@ int checkTool(const std::string& path)
 }
 
 // Runs in the grandchild, between fork and exec: async-signal-safe calls only.
-[[noreturn]] void execDetached(const char* program, char* const* argv, int devNull, int pipeFd)
+// `folder`, when given, becomes the working folder first.
+[[noreturn]] void execDetached(const char* program, char* const* argv, const char* folder,
+                               int devNull, int pipeFd)
 {
     // Signals the front end ignores or blocks would otherwise stay so in the tool (Ctrl-C).
     sigset_t none;
@@ -79,6 +80,8 @@ int checkTool(const std::string& path)
     // Descriptors the front end left inheritable must not leak into the tool.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
 #endif
+    if (folder != nullptr && ::chdir(folder) != 0)
+        reportAndExit(pipeFd, errno);
     ::execv(program, argv);
     reportAndExit(pipeFd, errno);
 }
@@ -86,7 +89,7 @@ int checkTool(const std::string& path)
 // Double fork: the intermediate child starts a new session and exits at once, so the tool is
 // adopted by init (never our zombie) and outlives the front end. Exec failure comes back through
 // a close-on-exec pipe; end of file means the exec succeeded.
-int spawnDetached(const std::string& program, const ExecArgs& args)
+int spawnDetached(const std::string& program, const ExecArgs& args, const char* folder = nullptr)
 {
     const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (devNull < 0)
@@ -106,7 +109,7 @@ int spawnDetached(const std::string& program, const ExecArgs& args)
         if (grandchild < 0)
             reportAndExit(fds[1], errno);
         if (grandchild == 0)
-            execDetached(program.c_str(), args.argv(), devNull, fds[1]);
+            execDetached(program.c_str(), args.argv(), folder, devNull, fds[1]);
         ::_exit(0);
     }
     const int forkError = child < 0 ? errno : 0;
@@ -131,27 +134,33 @@ int spawnDetached(const std::string& program, const ExecArgs& args)
 
 }  // namespace
 
-int startInOwnConsole(const CommandLine& command)
+int startInOwnConsole(const CommandLine& command, const QByteArray& programFolder)
 {
     if (command.words.isEmpty() || command.words.first().isEmpty())
         return EINVAL;
 
-    // A tool word without a "/" is still a file in the current folder, never a PATH search.
-    QStringList toolWords = command.words;
-    if (!toolWords.first().contains(QLatin1Char('/')))
-        toolWords.first().prepend(QLatin1String("./"));
-    const std::string toolPath = QFile::encodeName(toolWords.first()).toStdString();
-    if (const int error = checkTool(toolPath))
+    // The tool belongs to this program: a console/ folder in the current folder may be anyone's.
+    const QByteArray toolWord = fileNameToBytes(command.words.first());
+    if (!toolWord.startsWith('/') && programFolder.isEmpty())
+        return ENOENT;
+    const QByteArray toolPath =
+        toolWord.startsWith('/') ? toolWord : programFolder + '/' + toolWord;
+    if (const int error = checkTool(toolPath.toStdString()))
         return error;
 
     std::optional<Terminal> terminal;
     if (displayAvailable())
         terminal = findTerminal(qEnvironmentVariable("PATH"));
     if (!terminal)
-        return spawnDetached(toolPath, ExecArgs(command.words));  // argv[0] stays the tool word
+        return spawnDetached(toolPath.toStdString(), ExecArgs(command.words));  // argv[0]: the word
+    // A terminal starts its command in a folder of its own choosing, so the script changes into
+    // ours. The terminal itself starts in the root: the current folder may have been removed, and
+    // its shell would complain about that before the script could say so in its own words.
+    QStringList toolWords = command.words;
+    toolWords.first() = fileNameFromBytes(toolPath);
     const QStringList argv =
-        terminalArgv(*terminal, keepOpenArgv(QDir::currentPath(), toolWords));
-    return spawnDetached(QFile::encodeName(terminal->program).toStdString(), ExecArgs(argv));
+        terminalArgv(*terminal, keepOpenArgv(currentFolder(), command.words.first(), toolWords));
+    return spawnDetached(fileNameToBytes(terminal->program).toStdString(), ExecArgs(argv), "/");
 }
 
 }  // namespace quarnel

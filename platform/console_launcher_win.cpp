@@ -1,19 +1,26 @@
 // Windows: the command line text goes to CreateProcessW, which gives the tool a new console.
 #include "platform/console_launcher.h"
 
+#include <QFile>
+
 #include <string>
 
 #include <windows.h>
 
 namespace quarnel {
 
-int startInOwnConsole(const CommandLine& command)
+int startInOwnConsole(const CommandLine& command, const QByteArray& programFolder)
 {
+    if (command.words.isEmpty() || command.words.first().isEmpty() || programFolder.isEmpty())
+        return ERROR_FILE_NOT_FOUND;
+    // The program is named in full, so Windows does not look for it in the current folder.
+    const std::wstring program =
+        (QFile::decodeName(programFolder) + QLatin1Char('\\') + command.words.first()).toStdWString();
     std::wstring text = command.text.toStdWString();  // CreateProcessW may write into it
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+    if (!CreateProcessW(program.c_str(), text.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
                         nullptr, nullptr, &startup, &process))
         return int(GetLastError());
     CloseHandle(process.hThread);

@@ -1,6 +1,8 @@
 #include "platform/png_picture.h"
 
-#include <QFileInfo>
+#include "operations/byte_paths.h"
+
+#include <QFile>
 #include <QImageReader>
 
 namespace quarnel {
@@ -8,9 +10,10 @@ namespace quarnel {
 std::optional<QImage> readPngPicture(const QString& path)
 {
     // Only an ordinary file: opening a FIFO or a device would block or read without end.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    QFile file;
+    if (!openRegularFile(path, file))
         return std::nullopt;
-    QImageReader reader(path, "png");
+    QImageReader reader(&file, "png");
     reader.setDecideFormatFromContent(false);
     const QSize declared = reader.size();  // read from the header, before any pixel is decoded
     if (!declared.isValid() || declared.width() > kMaxPictureSide

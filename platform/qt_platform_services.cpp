@@ -1,36 +1,37 @@
 #include "platform/qt_platform_services.h"
 
 #include "platform/console_launcher.h"
+#include "platform/dialog_path.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace quarnel {
 
 void QtPlatformServices::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    window_);
-    box.exec();
+    makeMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                   window_)
+        ->exec();
 }
 
 bool QtPlatformServices::showErrorBox(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    window_);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(
+        QMessageBox::Critical, title, text, QMessageBox::Ok | QMessageBox::Cancel, window_);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box->exec() == QMessageBox::Ok;
 }
 
 QString QtPlatformServices::chooseExistingFile(const QString& title, const QString& startFileName)
 {
-    return QFileDialog::getOpenFileName(window_, title, startFileName);
+    return pathPickedInDialog(QFileDialog::getOpenFileName(window_, title, startFileName));
 }
 
 QString QtPlatformServices::chooseFolder(const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(window_, QString(), startFolder);
+    return pathPickedInDialog(QFileDialog::getExistingDirectory(window_, QString(), startFolder));
 }
 
 QDateTime QtPlatformServices::currentDateTime()
@@ -40,7 +41,7 @@ QDateTime QtPlatformServices::currentDateTime()
 
 void QtPlatformServices::startConsoleTool(const CommandLine& command)
 {
-    if (const int error = startInOwnConsole(command); error != 0)
+    if (const int error = startInOwnConsole(command, programFolder_); error != 0)
         throw LaunchError(command.text, error);
 }
 

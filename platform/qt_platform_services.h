@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/platform_services.h"
+#include "platform/program_folder.h"
+
+#include <QByteArray>
 
 class QWidget;
 
@@ -10,8 +13,13 @@ namespace quarnel {
 
 class QtPlatformServices : public PlatformServices {
 public:
-    // Boxes and dialogs are modal to `window` (which may be set later).
-    explicit QtPlatformServices(QWidget* window = nullptr) : window_(window) {}
+    // Boxes and dialogs are modal to `window` (which may be set later). The console tools are
+    // taken from `programFolder`: this program's own folder, or a stand-in one in tests.
+    explicit QtPlatformServices(QWidget* window = nullptr,
+                                QByteArray programFolder = ownProgramFolder())
+        : window_(window), programFolder_(std::move(programFolder))
+    {
+    }
     void setWindow(QWidget* window) { window_ = window; }
 
     void showMessage(const QString& text) override;
@@ -23,6 +31,7 @@ public:
 
 private:
     QWidget* window_;
+    QByteArray programFolder_;
 };
 
 }  // namespace quarnel

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QStringList>
 
+class QAbstractButton;
 class QButtonGroup;
 class QVBoxLayout;
 
@@ -29,7 +30,13 @@ signals:
     // The user chose an item (not emitted when the program sets itemIndex).
     void clicked();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
+    QAbstractButton* tabStop() const;  // the selected item, else the first; null without items
+    void updateTabStop();
+
     QStringList items_;
     QButtonGroup* buttons_;
     QVBoxLayout* column_;

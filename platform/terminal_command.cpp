@@ -10,14 +10,20 @@ namespace {
 
 // Searched in this order after x-terminal-emulator.
 const char* const searchOrder[] = {
-    "xterm",      "konsole", "gnome-terminal", "xfce4-terminal", "mate-terminal", "terminator",
-    "urxvt",      "rxvt",    "alacritty",      "kitty",          "foot",
+    "xterm",      "konsole", "gnome-terminal", "kgx",   "ptyxis", "xfce4-terminal", "mate-terminal",
+    "terminator", "urxvt",   "rxvt",           "alacritty", "kitty", "foot",
 };
 
+// cd's own complaint is dropped: the line after it says the same in this program's words.
 const char keepOpenScript[] =
-    "dir=$1; shift\n"
-    "cd -- \"$dir\" && \"$@\"\n"
-    "printf '\\n%s ended with exit status %d. Press Enter to close this window. ' \"$1\" \"$?\"\n"
+    "dir=$1; name=$2; shift 2\n"
+    "if [ -n \"$dir\" ] && cd -- \"$dir\" 2>/dev/null; then\n"
+    "  \"$@\"\n"
+    "  printf '\\n%s ended with exit status %d. ' \"$name\" \"$?\"\n"
+    "else\n"
+    "  printf '\\n%s was not started: cannot enter the working folder %s. ' \"$name\" \"${dir:-(unknown)}\"\n"
+    "fi\n"
+    "printf 'Press Enter to close this window. '\n"
     "read -r _\n";
 
 QString findIn(const QString& name, const QStringList& paths)
@@ -61,6 +67,8 @@ std::optional<TerminalKind> terminalKindFor(const QString& fileName)
         {QStringLiteral("rxvt"), TerminalKind::Rxvt},
         {QStringLiteral("konsole"), TerminalKind::Konsole},
         {QStringLiteral("gnome-terminal"), TerminalKind::GnomeTerminal},
+        {QStringLiteral("kgx"), TerminalKind::GnomeConsole},
+        {QStringLiteral("ptyxis"), TerminalKind::Ptyxis},
         {QStringLiteral("xfce4-terminal"), TerminalKind::Xfce4Terminal},
         {QStringLiteral("mate-terminal"), TerminalKind::MateTerminal},
         {QStringLiteral("terminator"), TerminalKind::Terminator},
@@ -86,7 +94,11 @@ QStringList terminalArgv(const Terminal& terminal, const QStringList& inner)
         argv << QStringLiteral("-e");
         break;
     case TerminalKind::GnomeTerminal:
+    case TerminalKind::GnomeConsole:
         argv << QStringLiteral("--");
+        break;
+    case TerminalKind::Ptyxis:
+        argv << QStringLiteral("--new-window") << QStringLiteral("--");
         break;
     case TerminalKind::Xfce4Terminal:
     case TerminalKind::MateTerminal:
@@ -100,10 +112,12 @@ QStringList terminalArgv(const Terminal& terminal, const QStringList& inner)
     return argv + inner;
 }
 
-QStringList keepOpenArgv(const QString& workingDirectory, const QStringList& toolWords)
+QStringList keepOpenArgv(const QString& workingDirectory, const QString& toolName,
+                         const QStringList& toolWords)
 {
     return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                       QString::fromLatin1(keepOpenScript), QStringLiteral("sh"), workingDirectory}
+                       QString::fromLatin1(keepOpenScript), QStringLiteral("sh"), workingDirectory,
+                       toolName}
         + toolWords;
 }
 

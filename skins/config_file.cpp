@@ -1,6 +1,8 @@
 // The one-line configuration file that remembers the chosen skin.
 #include "skins/config_file.h"
 
+#include "operations/file_name_bytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,15 +43,15 @@ QString load_config()
     const QByteArray line = firstLine(head);
     if (line.size() > kMaxConfigLineBytes)
         return {};
-    return QFile::decodeName(line);
+    return fileNameFromBytes(line);
 }
 
 bool save_config(const QString& path)
 {
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = fileNameToBytes(path);
     // A line end inside the path would make the next start read a different path; a name that
     // the 8-bit form cannot carry would come back altered.
-    if (bytes.contains('\r') || bytes.contains('\n') || QFile::decodeName(bytes) != path)
+    if (bytes.contains('\r') || bytes.contains('\n') || fileNameFromBytes(bytes) != path)
         return false;
     // Written beside the old file and renamed over it, so a failed save keeps the old line.
     QSaveFile file(QString::fromLatin1(kConfigFileName));

@@ -1,6 +1,7 @@
 // Skin state, the executable check, loading a skin folder and the start-up skin step.
 #include "skins/skin_loader.h"
 
+#include "operations/byte_paths.h"
 #include "operations/path_parts.h"
 #include "skins/config_file.h"
 
@@ -18,10 +19,8 @@ constexpr qint64 kSkinTextReadLimit = 64 * 1024;
 // Reads the head of skin.txt. Only a regular file is opened: a FIFO would block the window.
 bool readSkinText(const QString& path, QByteArray& head)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(path, file))
         return false;
     head = file.read(kSkinTextReadLimit);
     return file.error() == QFileDevice::NoError;
@@ -74,7 +73,7 @@ QString find_executable(const QString& executableFileName, const PlatformProfile
     const QFileInfo entry(executableFileName);
     if (!entry.exists() && !entry.isSymLink())
         return {};
-    QString result = QDir::toNativeSeparators(QDir::currentPath());
+    QString result = QDir::toNativeSeparators(currentFolder());
     if (result.isEmpty() || !profile.trailingSeparators.contains(result.back()))
         result += profile.appendedSeparator;
     return result + executableFileName;

@@ -2,11 +2,14 @@
 // and the error box for errors that no handler deals with.
 #include "tests/app/window_fixture.h"
 
+#include "operations/file_name_bytes.h"
 #include "platform/error_box.h"
 
 #include <QAbstractButton>
+#include <QMimeData>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -27,6 +30,8 @@ private slots:
     void radioGroups();
     void looks();
     void keyboardOrder();
+    void dropOneFile_data();
+    void dropOneFile();
     void errorBoxText_data();
     void errorBoxText();
     void escapedErrorOkGoesOn();
@@ -246,15 +251,98 @@ void TestMainWindow::keyboardOrder()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.FileNameEdit1->setFocus();
     QStringList order;
-    for (int i = 0; i < 10; ++i) {
-        order << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 11; ++i) {
+        // A radio item stands for its group, by its text.
+        QWidget* focused = QApplication::focusWidget();
+        auto* item = qobject_cast<QRadioButton*>(focused);
+        order << (item ? item->parentWidget()->objectName() + ":" + item->text() : focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
     }
-    // Only the Split panel is shown, so only its controls follow the three fields.
-    QCOMPARE(order.mid(0, 6), (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
-                                           "DirectoryEdit1Browse", "EditOutName", "EditSize"}));
-    QVERIFY(order.contains("ButtonSplitF"));
-    QVERIFY(!order.contains("ButtonJoinF"));
+    // Only the Split panel is shown, so only its controls follow the three fields, in the form's
+    // order; each radio group is entered on its selected item.
+    QCOMPARE(order, (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
+                                 "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
+                                 "Radio_Presets:Custom", "Radio_checksum_pieceout:Yes", "ButtonSplitF",
+                                 "FileNameEdit1"}));
+
+    // Into "Size unit": on the selected "MByte", where Space changes nothing and Up moves on.
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.EditSize->setFocus();
+    QTest::keyClick(form.EditSize, Qt::Key_Tab);
+    QAbstractButton* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QCOMPARE(focused->text(), QStringLiteral("MByte"));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QCOMPARE(form.Radio_size_unit->itemIndex(), 2);
+    QTest::keyClick(focused, Qt::Key_Up);
+    QCOMPARE(form.Radio_size_unit->itemIndex(), 1);
+    QCOMPARE(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text(), QStringLiteral("KByte"));
+}
+
+void TestMainWindow::dropOneFile_data()
+{
+    QTest::addColumn<QString>("target");         // "window" or "field"
+    QTest::addColumn<QList<QByteArray>>("urls");  // encoded; none: plain text only
+    QTest::addColumn<QByteArray>("picked");      // the path the field takes; empty: nothing changes
+
+    // Blanks, "%", UTF-8 letters and a Latin-1 byte, percent-encoded as file managers send them.
+    const QByteArray path("/data/my 100% caf\xc3\xa9 \xe9.bin");
+    const QByteArray url = "file://" + path.toPercentEncoding("/");
+    for (const char* target : {"window", "field"}) {
+        const QString t = QString::fromLatin1(target);
+        QTest::addRow("%s: one file", target) << t << QList<QByteArray>{url} << path;
+        QTest::addRow("%s: one file on localhost", target)
+            << t << QList<QByteArray>{"file://localhost/tmp/a%20b"} << QByteArray("/tmp/a b");
+        QTest::addRow("%s: two files", target)
+            << t << QList<QByteArray>{url, "file:///data/other.bin"} << QByteArray();
+        QTest::addRow("%s: https URL", target)
+            << t << QList<QByteArray>{"https://example.org/file.bin"} << QByteArray();
+        QTest::addRow("%s: file of another machine", target)
+            << t << QList<QByteArray>{"file://server/share/file.bin"} << QByteArray();
+        QTest::addRow("%s: plain text", target) << t << QList<QByteArray>{} << QByteArray();
+    }
+}
+
+// One local file dropped is what picking it with the browse button is: the output folder and name
+// are emptied and the field takes the path, byte for byte. Any other drop changes nothing.
+void TestMainWindow::dropOneFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QList<QByteArray>, urls);
+    QFETCH(QByteArray, picked);
+    WindowFixture fixture({"/old/input.bin"});
+    TForm1& form = *fixture.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.DirectoryEdit1->setText("/out/");
+    form.EditOutName->setText("name");
+
+    QMimeData data;
+    QList<QUrl> list;
+    for (const QByteArray& url : urls)
+        list << QUrl::fromEncoded(url);
+    if (!list.isEmpty())
+        data.setUrls(list);
+    data.setText(QStringLiteral("/etc/passwd"));  // file managers send text beside the URLs
+    QWidget* widget = target == "field" ? static_cast<QWidget*>(form.FileNameEdit1) : form.LabelInput;
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &enter);
+    QCOMPARE(enter.isAccepted(), !picked.isEmpty());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &drop);
+
+    if (picked.isEmpty()) {
+        QCOMPARE(form.FileNameEdit1->text(), QStringLiteral("/old/input.bin"));
+        QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out/"));
+        QCOMPARE(form.EditOutName->text(), QStringLiteral("name"));
+        return;
+    }
+    QCOMPARE(fileNameToBytes(form.FileNameEdit1->text()), picked);
+    QCOMPARE(form.DirectoryEdit1->text(), QString());
+    QCOMPARE(form.EditOutName->text(), QString());
+    QCOMPARE(fixture.services.fileDialogs.size(), 0);
 }
 
 void TestMainWindow::errorBoxText_data()

@@ -193,12 +193,15 @@ void TestOperationRequests::statusLineShowsTheLaunch()
     QCOMPARE(fixture.form->status_label->text(), QString());
 }
 
-// The real launcher, with no console folder here: the error box names the command and errno 2,
+// The real launcher, with no console folder in the program folder: the error box names the command and errno 2,
 // the status line keeps " Starting..." and the defaults stay in the fields.
 void TestOperationRequests::missingToolReachesErrorBox()
 {
     WindowFixture fixture({"/data/video.avi"});
-    fixture.services.launcher = [](const CommandLine& command) { return startInOwnConsole(command); };
+    const QByteArray programFolder = QFile::encodeName(fixture.dir_.path());  // holds no console/
+    fixture.services.launcher = [&](const CommandLine& command) {
+        return startInOwnConsole(command, programFolder);
+    };
     QTest::mouseClick(fixture.form->ButtonSplitF, Qt::LeftButton);
 
     QCOMPARE(fixture.services.errorBoxes.size(), 1);

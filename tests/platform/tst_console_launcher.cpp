@@ -1,3 +1,4 @@
+#include "operations/file_name_bytes.h"
 #include "platform/console_launcher.h"
 #include "platform/terminal_command.h"
 
@@ -38,13 +39,15 @@ private slots:
     void refusesUnusableTool();
 
 private:
-    // An application folder with console/sumtally as the stand-in; becomes the current folder.
+    // An application folder with console/sumtally as the stand-in, and a separate current folder.
     void stageAppFolder();
+    QByteArray appFolderBytes() const { return fileNameToBytes(appDir_); }
     QStringList readRecord() const;
     static void verifyNoChildLeft();
 
     std::unique_ptr<QTemporaryDir> temp_;
     QString appDir_;
+    QString workDir_;
     QString record_;
     QString savedCwd_;
     QByteArray savedPath_, savedDisplay_, savedWayland_;
@@ -109,7 +112,9 @@ void TestConsoleLauncher::stageAppFolder()
     appDir_ = temp_->filePath(u("app folder é"));
     QVERIFY(QDir().mkpath(appDir_ + u("/console")));
     QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), appDir_ + u("/console/sumtally")));
-    QVERIFY(QDir::setCurrent(appDir_));
+    workDir_ = temp_->filePath(u("work"));
+    QVERIFY(QDir().mkpath(workDir_));
+    QVERIFY(QDir::setCurrent(workDir_));
 }
 
 QStringList TestConsoleLauncher::readRecord() const
@@ -122,7 +127,7 @@ QStringList TestConsoleLauncher::readRecord() const
         bytes.chop(1);
     QStringList fields;
     for (const QByteArray& field : bytes.split('\0'))
-        fields << QFile::decodeName(field);
+        fields << fileNameFromBytes(field);
     return fields;
 }
 
@@ -147,6 +152,9 @@ void TestConsoleLauncher::terminalArgv_data()
     QTest::newRow("alacritty") << TerminalKind::Alacritty << QStringList{u("/t"), u("-e")} + inner;
     QTest::newRow("gnome-terminal")
         << TerminalKind::GnomeTerminal << QStringList{u("/t"), u("--")} + inner;
+    QTest::newRow("kgx") << TerminalKind::GnomeConsole << QStringList{u("/t"), u("--")} + inner;
+    QTest::newRow("ptyxis")
+        << TerminalKind::Ptyxis << QStringList{u("/t"), u("--new-window"), u("--")} + inner;
     QTest::newRow("xfce4-terminal")
         << TerminalKind::Xfce4Terminal << QStringList{u("/t"), u("-x")} + inner;
     QTest::newRow("mate-terminal")
@@ -200,6 +208,15 @@ void TestConsoleLauncher::findTerminal_data()
         "bin/mate-terminal", TerminalKind::MateTerminal);
     row("dangling alternative skipped", {u("bin/x-terminal-emulator->gone"), u("bin/urxvt")},
         "bin/urxvt", TerminalKind::Rxvt);
+    row("gnome console", {u("bin/kgx"), u("bin/xfce4-terminal")}, "bin/kgx",
+        TerminalKind::GnomeConsole);
+    row("ptyxis", {u("bin/ptyxis"), u("bin/mate-terminal")}, "bin/ptyxis", TerminalKind::Ptyxis);
+    row("alternative to gnome console", {u("bin/xterm"), u("bin/x-terminal-emulator->kgx"), u("bin/kgx")},
+        "bin/kgx", TerminalKind::GnomeConsole);
+    row("alternative to ptyxis",
+        {u("bin/xterm"), u("alt/x-terminal-emulator->../bin/ptyxis"),
+         u("bin/x-terminal-emulator->../alt/x-terminal-emulator"), u("bin/ptyxis")},
+        "bin/ptyxis", TerminalKind::Ptyxis);
 }
 
 void TestConsoleLauncher::findTerminal()
@@ -242,13 +259,22 @@ void TestConsoleLauncher::keepOpenShowsExitStatus_data()
 {
     QTest::addColumn<QByteArray>("exitCode");
     QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("workDir");  // "work": the staged one; otherwise taken as it is
     QTest::addColumn<QString>("statusLine");
-    QTest::newRow("tool fails") << QByteArray("3") << u("console/sumtally")
+    QTest::newRow("tool fails") << QByteArray("3") << u("console/sumtally") << u("work")
                                 << u("console/sumtally ended with exit status 3.");
-    QTest::newRow("tool succeeds") << QByteArray("0") << u("console/sumtally")
+    QTest::newRow("tool succeeds") << QByteArray("0") << u("console/sumtally") << u("work")
                                    << u("console/sumtally ended with exit status 0.");
-    QTest::newRow("tool missing") << QByteArray("0") << u("console/gone")
+    QTest::newRow("tool missing") << QByteArray("0") << u("console/gone") << u("work")
                                   << u("console/gone ended with exit status 127.");
+    // A folder that cannot be entered is named as such, on one line, and the tool never runs.
+    QTest::newRow("working folder gone")
+        << QByteArray("0") << u("console/sumtally") << u("/nonexistent/old folder")
+        << u("console/sumtally was not started: cannot enter the working folder "
+             "/nonexistent/old folder.");
+    QTest::newRow("working folder unknown")
+        << QByteArray("0") << u("console/sumtally") << QString()
+        << u("console/sumtally was not started: cannot enter the working folder (unknown).");
 }
 
 // The script a terminal runs: the tool in the given folder, then its status, then Enter.
@@ -256,11 +282,15 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
 {
     QFETCH(QByteArray, exitCode);
     QFETCH(QString, tool);
+    QFETCH(QString, workDir);
     stageAppFolder();
-    QVERIFY(QDir::setCurrent(temp_->path()));  // the script itself must change into appDir_
+    QVERIFY(QDir::setCurrent(temp_->path()));  // the script itself must change into the folder
     qputenv("QUARNEL_STANDIN_EXIT", exitCode);
+    if (workDir == u("work"))
+        workDir = workDir_;
 
-    const QStringList argv = keepOpenArgv(appDir_, QStringList{tool} + awkwardArguments);
+    const QStringList argv =
+        keepOpenArgv(workDir, tool, QStringList{appDir_ + u("/") + tool} + awkwardArguments);
     QProcess shell;
     shell.start(argv.first(), argv.mid(1));
     QVERIFY(shell.waitForStarted(10000));
@@ -270,13 +300,20 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
     QVERIFY(shell.waitForFinished(10000));
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
-    QVERIFY2(output.contains(statusLine + u(" Press Enter to close this window.")),
-             qPrintable(output));
-    if (tool == u("console/sumtally")) {
-        const QStringList record = readRecord();
-        QCOMPARE(record.value(2), appDir_);
-        QCOMPARE(record.mid(4), awkwardArguments);
+    QCOMPARE(output, u("\n") + statusLine + u(" Press Enter to close this window. "));
+    if (workDir != workDir_) {
+        QCOMPARE(shell.readAllStandardError(), QByteArray());  // no second, shell-worded line
+        QVERIFY(!QFile::exists(record_));
+        return;
     }
+    if (tool != u("console/sumtally")) {
+        QVERIFY(!QFile::exists(record_));
+        return;
+    }
+    const QStringList record = readRecord();
+    QCOMPARE(record.value(2), workDir_);
+    QCOMPARE(record.value(3), appDir_ + u("/console/sumtally"));
+    QCOMPARE(record.mid(4), awkwardArguments);
 }
 
 void TestConsoleLauncher::launchesDetachedWithArgumentsUnchanged()
@@ -284,7 +321,7 @@ void TestConsoleLauncher::launchesDetachedWithArgumentsUnchanged()
     stageAppFolder();
     const CommandLine command{u("display text, never parsed"),
                               QStringList{u("console/sumtally")} + awkwardArguments};
-    QCOMPARE(startInOwnConsole(command), 0);
+    QCOMPARE(startInOwnConsole(command, appFolderBytes()), 0);
     verifyNoChildLeft();  // the intermediate child is already reaped
     if (QTest::currentTestFailed())
         return;
@@ -294,10 +331,10 @@ void TestConsoleLauncher::launchesDetachedWithArgumentsUnchanged()
     QVERIFY(record.size() >= 4);
     QVERIFY2(record[0].toLongLong() != ::getsid(0), "the tool must run in a session of its own");
     QVERIFY(record[1].toLongLong() != ::getpid());
-    QCOMPARE(record[2], appDir_);
+    QCOMPARE(record[2], workDir_);  // the current folder, not the program's
     QCOMPARE(record[3], u("console/sumtally"));
     QCOMPARE(record.mid(4), awkwardArguments);
-    QVERIFY(!QFile::exists(appDir_ + u("/pwned")));
+    QVERIFY(!QFile::exists(workDir_ + u("/pwned")));
 
     // The tool has ended by now (the record is its last act but one); nothing may be left.
     QTRY_VERIFY_WITH_TIMEOUT(::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD, 5000);
@@ -309,9 +346,10 @@ void TestConsoleLauncher::launchesInsideTerminal_data()
 {
     QTest::addColumn<QString>("toolWord");
     QTest::addColumn<QString>("toolArgv0");
-    QTest::newRow("tool in the console folder") << u("console/sumtally") << u("console/sumtally");
+    QTest::newRow("tool in the console folder")
+        << u("console/sumtally") << u("/console/sumtally");
     // The shell in the terminal must not look a bare name up in PATH (here: the fake terminal's).
-    QTest::newRow("bare tool word") << u("sumtally") << u("./sumtally");
+    QTest::newRow("bare tool word") << u("sumtally") << u("/sumtally");
 }
 
 void TestConsoleLauncher::launchesInsideTerminal()
@@ -332,8 +370,10 @@ void TestConsoleLauncher::launchesInsideTerminal()
     qputenv("PATH", QFile::encodeName(bin));
     qputenv("DISPLAY", ":77");
 
+    // Planted in the current folder too: the program folder's tool must run all the same.
+    QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), workDir_ + u("/sumtally")));
     const CommandLine command{u("text"), QStringList{toolWord} + awkwardArguments};
-    QCOMPARE(startInOwnConsole(command), 0);
+    QCOMPARE(startInOwnConsole(command, appFolderBytes()), 0);
     verifyNoChildLeft();
     if (QTest::currentTestFailed())
         return;
@@ -341,8 +381,9 @@ void TestConsoleLauncher::launchesInsideTerminal()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 10000);
     const QStringList record = readRecord();
     QVERIFY(record.size() >= 4);
-    QCOMPARE(record[2], appDir_);
-    QTEST(record[3], "toolArgv0");
+    QCOMPARE(record[2], workDir_);
+    QFETCH(QString, toolArgv0);
+    QCOMPARE(record[3], appDir_ + toolArgv0);
     QCOMPARE(record.mid(4), awkwardArguments);
 
     QFile terminal(terminalRecord);
@@ -373,6 +414,8 @@ void TestConsoleLauncher::refusesUnusableTool_data()
                                    << ENOEXEC << false;
     QTest::newRow("bare name is not searched in PATH")
         << u("sh") << QByteArray() << true << ENOENT << false;
+    QTest::newRow("absolute tool word is taken as it is")
+        << u("/nonexistent/sumtally") << QByteArray() << true << ENOENT << false;
 }
 
 void TestConsoleLauncher::refusesUnusableTool()
@@ -396,7 +439,8 @@ void TestConsoleLauncher::refusesUnusableTool()
         qputenv("DISPLAY", ":77");
     }
 
-    QTEST(startInOwnConsole(CommandLine{tool, {tool, u("in.avi")}}), "error");
+    QTEST(startInOwnConsole(CommandLine{tool, {tool, u("in.avi")}}, fileNameToBytes(temp_->path())),
+          "error");
     verifyNoChildLeft();
     QTest::qWait(200);  // a wrongly started terminal would have written by now
     QVERIFY(!QFile::exists(record_));

@@ -1,19 +1,27 @@
 // The small controls that stand in for the desktop library: picture loading and drawing, radio
 // groups and file/folder fields.
+#include "operations/file_name_bytes.h"
 #include "platform/browse_edits.h"
+#include "platform/dialog_path.h"
+#include "platform/message_box.h"
+#include "platform/program_folder.h"
 #include "platform/fake_platform_services.h"
 #include "platform/picture_control.h"
 #include "platform/png_picture.h"
 #include "platform/radio_group.h"
 
 #include <QBuffer>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace quarnel;
@@ -72,7 +80,13 @@ private slots:
     void failedLoadKeepsPicture();
     void drawsFromTopLeftUnscaledOverWhatIsBeneath();
     void radioGroupSelection();
+    void radioGroupKeyboard();
     void folderFieldBrowse();
+    void messageBoxShowsTitle_data();
+    void messageBoxShowsTitle();
+    void programFolderIsTheExecutables();
+    void pathPickedInDialog_data();
+    void pathPickedInDialog();
 
 private:
     QTemporaryDir dir_;
@@ -179,6 +193,55 @@ void TestControls::radioGroupSelection()
     QCOMPARE(group.itemIndex(), 1);
 }
 
+// Tab lands on the selected item (never silently on the first), the arrows move the selection,
+// and a selection the program makes is where Tab lands next.
+void TestControls::radioGroupKeyboard()
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* group = new RadioGroup(&window);
+    group->setItems({"Byte", "KByte", "MByte"});  // as the form does: the items follow the group
+    group->setItemIndex(2);
+    auto* after = new QLineEdit(&window);
+    auto* column = new QVBoxLayout(&window);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(group), static_cast<QWidget*>(after)})
+        column->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto buttons = group->findChildren<QAbstractButton*>();
+    QCOMPARE(buttons.size(), 3);
+    QSignalSpy clicks(group, &RadioGroup::clicked);
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), buttons[2]);
+    QTest::keyClick(buttons[2], Qt::Key_Space);
+    QCOMPARE(group->itemIndex(), 2);
+    clicks.clear();
+
+    QTest::keyClick(buttons[2], Qt::Key_Up);
+    QCOMPARE(group->itemIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), buttons[1]);
+    QCOMPARE(clicks.count(), 1);
+    QTest::keyClick(buttons[1], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), buttons[1]);
+
+    QTest::keyClick(buttons[1], Qt::Key_Tab);
+    group->setItemIndex(0);  // as a size preset does
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), buttons[0]);
+    QTest::keyClick(buttons[0], Qt::Key_Down);
+    QCOMPARE(group->itemIndex(), 1);
+
+    group->setItemIndex(-1);  // nothing selected: the first item takes the focus
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), buttons[0]);
+}
+
 void TestControls::folderFieldBrowse()
 {
     QWidget parent;
@@ -196,6 +259,94 @@ void TestControls::folderFieldBrowse()
     QCOMPARE(field.text(), QStringLiteral("/chosen"));
     field.setEnabled(false);
     QVERIFY(!field.browseButton()->isEnabled());
+}
+
+void TestControls::messageBoxShowsTitle_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short message") << int(QMessageBox::NoIcon) << QStringLiteral("Skin not updated");
+    QTest::newRow("error box") << int(QMessageBox::Critical) << QStringLiteral("x.\n\nPress Ok.");
+}
+
+// The shortest texts used to make boxes narrower than their title "Quarnelbox".
+void TestControls::messageBoxShowsTitle()
+{
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    QWidget window;
+    QFont small = window.font();
+    small.setPixelSize(10);  // the main window's own font, which its boxes inherit
+    window.setFont(small);
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(
+        QMessageBox::Icon(icon), QStringLiteral("Quarnelbox"), text, QMessageBox::Ok, &window);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont title = QApplication::font();
+    title.setBold(true);
+    QVERIFY2(box->width() >= QFontMetrics(title).horizontalAdvance(QStringLiteral("Quarnelbox")) + 150,
+             qPrintable(QString::number(box->width())));
+    QVERIFY(box->width() >= widthForTitle(QStringLiteral("Quarnelbox")));
+}
+
+// The folder of this very executable, whatever the current folder is.
+void TestControls::programFolderIsTheExecutables()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    const QByteArray folder = ownProgramFolder();
+    QDir::setCurrent(previous);
+    QCOMPARE(folder, QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath()));
+    QVERIFY(QFileInfo::exists(QFile::decodeName(folder) + QStringLiteral("/tst_controls")));
+}
+
+void TestControls::pathPickedInDialog_data()
+{
+    // Entries made below a fresh folder (a name ending in "/" is a folder); the dialog answers with
+    // `picked` read the way it reads names.
+    QTest::addColumn<QList<QByteArray>>("entries");
+    QTest::addColumn<QByteArray>("picked");
+    QTest::addColumn<QByteArray>("expected");  // empty: refused
+
+    QTest::newRow("UTF-8 name") << QList<QByteArray>{"Gr\xc3\xbc\xc3\x9f" "e.bin"}
+                                << QByteArray("Gr\xc3\xbc\xc3\x9f" "e.bin")
+                                << QByteArray("Gr\xc3\xbc\xc3\x9f" "e.bin");
+    QTest::newRow("Latin-1 name") << QList<QByteArray>{"caf\xe9.bin", "cafe.bin"}
+                                  << QByteArray("caf\xe9.bin") << QByteArray("caf\xe9.bin");
+    QTest::newRow("Latin-1 folder and name")
+        << QList<QByteArray>{"d\xe9j\xe0/", "d\xe9j\xe0/\xff.bin"} << QByteArray("d\xe9j\xe0/\xff.bin")
+        << QByteArray("d\xe9j\xe0/\xff.bin");
+    QTest::newRow("a name spelled with U+FFFD itself")
+        << QList<QByteArray>{"a\xef\xbf\xbd.bin"} << QByteArray("a\xef\xbf\xbd.bin")
+        << QByteArray("a\xef\xbf\xbd.bin");
+    QTest::newRow("two names read alike") << QList<QByteArray>{"a\xe9.bin", "a\xe8.bin"}
+                                          << QByteArray("a\xe9.bin") << QByteArray();
+    QTest::newRow("a real U+FFFD beside a Latin-1 byte")
+        << QList<QByteArray>{"a\xe9.bin", "a\xef\xbf\xbd.bin"} << QByteArray("a\xe9.bin")
+        << QByteArray();
+    QTest::newRow("gone meanwhile") << QList<QByteArray>{} << QByteArray("caf\xe9.bin") << QByteArray();
+}
+
+void TestControls::pathPickedInDialog()
+{
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QByteArray, picked);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir temp;
+    const QByteArray base = QFile::encodeName(temp.path()) + '/';
+    for (const QByteArray& entry : entries) {
+        if (entry.endsWith('/')) {
+            QCOMPARE(::mkdir((base + entry).constData(), 0755), 0);
+            continue;
+        }
+        const int fd = ::open((base + entry).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const QString answer = quarnel::pathPickedInDialog(QFile::decodeName(base + picked));
+    QCOMPARE(fileNameToBytes(answer), expected.isEmpty() ? QByteArray() : base + expected);
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        ::remove((base + *it).constData());  // QTemporaryDir cannot remove names that are not UTF-8
 }
 
 QTEST_MAIN(TestControls)

@@ -1,5 +1,6 @@
 // The configuration file: reading line 1, creating a missing file, saving without losing the old line.
 #include "skin_test_support.h"
+#include "operations/file_name_bytes.h"
 #include "skins/config_file.h"
 
 #include <QTest>
@@ -133,6 +134,10 @@ private slots:
             << QByteArray("/old/skin.txt\r\n")
             << QString::fromUtf8(" /h\xc3\xb6me/my skins/r\xc3\xa9" "d/skin.txt ");
         QTest::newRow("shorter than before") << QByteArray(300, 'x') << "/s/t";
+        // Names that are not UTF-8 go back to the file as the bytes they came from.
+        QTest::newRow("Latin-1 byte") << QByteArray() << fileNameFromBytes("/s/caf\xe9/skin.txt");
+        QTest::newRow("invalid UTF-8 sequence")
+            << QByteArray() << fileNameFromBytes("/s/x\xc3\x28\xed\xa0\x80\xff/skin.txt");
     }
     void saveWritesOneLineThatLoadReadsBack()
     {
@@ -141,7 +146,7 @@ private slots:
         if (!previous.isNull())
             QVERIFY(writeFile(kConf, previous));
         QVERIFY(save_config(path));
-        QCOMPARE(readFile(kConf), QFile::encodeName(path) + "\r\n");
+        QCOMPARE(readFile(kConf), fileNameToBytes(path) + "\r\n");
         QCOMPARE(load_config(), path);
         QCOMPARE(otherEntries({kConf}), QStringList());
     }

@@ -1,0 +1,70 @@
+#include "operations/byte_paths.h"
+
+#include "operations/file_name_bytes.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFileInfo>
+#else
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace quarnel {
+
+#ifdef Q_OS_WIN
+
+bool openRegularFile(const QString& path, QFile& file)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+QString currentFolder()
+{
+    return QDir::currentPath();
+}
+
+#else
+
+bool openRegularFile(const QString& path, QFile& file)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray bytes = fileNameToBytes(path);
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+QString currentFolder()
+{
+    char* cwd = ::getcwd(nullptr, 0);
+    if (cwd == nullptr)
+        return {};
+    const QString folder = fileNameFromBytes(QByteArray(cwd));
+    std::free(cwd);
+    return folder;
+}
+
+#endif
+
+}  // namespace quarnel
