@@ -358,7 +358,9 @@ void TstConsoleTools::badCommandLines_data()
     QTest::newRow("twinscan mode") << kTwinscan << QStringList{"a", "b", "X", "N"} << 2 << "Y or N";
     QTest::newRow("sumtally Y without output") << kSumtally << QStringList{"a", "Y"} << 2
                                                << "usage: sumtally";
-    QTest::newRow("sumtally help") << kSumtally << QStringList{"--help"} << 0 << "";
+    QTest::newRow("sumtally --check without a file") << kSumtally << QStringList{"--check"} << 2
+                                                     << "--check takes one checksum file";
+    QTest::newRow("sumtally help") << kSumtally << QStringList{"--help"} << 0 << "sumtally --check FILE";
     QTest::newRow("pieceout version") << kPieceout << QStringList{"--version"} << 0 << "";
 }
 
@@ -374,6 +376,7 @@ void TstConsoleTools::badCommandLines()
     if (exitCode == 0) {
         QVERIFY(r.err.isEmpty());
         QVERIFY(r.out.contains(QFileInfo(tool).fileName().toUtf8()));
+        QVERIFY2(r.out.contains(says.toUtf8()), r.out.constData());
     } else {
         QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
         QVERIFY(r.out.isEmpty());
