@@ -176,6 +176,7 @@ private slots:
     void closedStdoutAfterKeptOutputs_data();
     void closedStdoutAfterKeptOutputs();
     void splitOfInputRewrittenMeanwhileFails();
+    void fileAppearingDuringASplitUndoesIt();
     void resplitWithAnOldChunkThatCannotGo();
     void killedLeavesNothing();
     void joinMatchesEntriesByName();
@@ -948,6 +949,27 @@ void TstConsoleTools::splitOfInputRewrittenMeanwhileFails()
     QCOMPARE(WEXITSTATUS(status), 3);
     QVERIFY2(err.contains("in: changed while being read"), err.constData());
     QCOMPARE(entries(dir.path()), before);
+}
+
+void TstConsoleTools::fileAppearingDuringASplitUndoesIt()
+{
+    // Another program writes a file of the last chunk's name while the split works: the split
+    // keeps that file and takes back its own chunks, so no join can mix the two.
+    QTemporaryDir dir, logs;
+    write_file(dir.filePath("in"), random_bytes(16 << 20, 12));
+    const pid_t pid = start_tool(kPieceout, {"in", "1", "K", "Y", "in"}, dir.path(), logs.filePath("err"));
+    QElapsedTimer waited;
+    waited.start();
+    while (entries(dir.path()).size() < 10 && waited.elapsed() < 20000)
+        QThread::usleep(200);
+    write_file(dir.filePath("in.16384"), "foreign");
+    const int code = wait_tool(pid);
+    const QByteArray err = read_file(logs.filePath("err"));
+    QCOMPARE(code, 6);
+    QVERIFY2(err.contains("in.16384: appeared while working; not replaced; nothing was changed"),
+             err.constData());
+    QCOMPARE(entries(dir.path()), (QStringList{"in", "in.16384"}));
+    QCOMPARE(read_file(dir.filePath("in.16384")), QByteArray("foreign"));
 }
 
 void TstConsoleTools::resplitWithAnOldChunkThatCannotGo()
