@@ -129,11 +129,19 @@ Parsed<ChecksumOptions> parse_sumtally(const std::vector<std::string> &args)
     r.special = special_of(args);
     if (r.special != Special::None)
         return r;
+    ChecksumOptions &o = r.options;
+    // "--check" is always the option; a file of that name is reachable as "./--check".
+    if (!args.empty() && args[0] == "--check") {
+        if (args.size() != 2)
+            r.error = "--check takes one checksum file";
+        else if ((r.error = nonempty_path(args[1], "the checksum file")).empty())
+            o.checkFile = args[1];
+        return r;
+    }
     if (args.size() != 2 && args.size() != 3) {
         r.error = "expected 2 or 3 words, got " + std::to_string(args.size());
         return r;
     }
-    ChecksumOptions &o = r.options;
     o.input = args[0];
     if (!(r.error = nonempty_path(o.input, "the input path")).empty())
         return r;

@@ -33,6 +33,7 @@ struct ChecksumOptions {
     std::string input;
     bool save = false;
     std::string output;
+    std::string checkFile; // --check FILE: verify the files listed there instead
 };
 
 template <typename Options>

@@ -8,6 +8,7 @@
 
 #include "console/common/sums.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,37 @@ struct ParsedChecksums {
     std::string error;                  // empty when the whole text was understood
 };
 
+// No file name is longer than PATH_MAX; escaped, a name takes at most twice its bytes.
+constexpr size_t kMaxChecksumName = 4096;
+constexpr size_t kMaxChecksumLine = 2 * kMaxChecksumName + 64;
+// A split makes at most a million chunks; with the whole file that many entries.
+constexpr size_t kMaxChecksumEntries = 1000001;
+
+// Takes the text a line at a time, so that a file is refused at its first bad line, before more
+// of it is read.
+class ChecksumParser {
+public:
+    // False once a line was not understood; later lines are then ignored.
+    bool add_line(const std::string &line);
+    // The entries, or the error; an entry without all three facts is an error here.
+    ParsedChecksums finish();
+
+private:
+    struct Seen {
+        size_t index;
+        unsigned facts = 0;
+    };
+    bool fail(const std::string &why);
+    ParsedChecksums result_;
+    std::map<std::string, Seen> seen_;
+    int lineNo_ = 0;
+};
+
 ParsedChecksums parse_checksum_text(const std::string &text);
+
+// Reads and parses a checksum file; an unreadable file is an input error, one with a line longer
+// than kMaxChecksumLine a checksum error (kExitVerify).
+ParsedChecksums read_checksum_file(const std::string &path);
 
 // "0a1b2c3d"
 std::string hex8(uint32_t value);

@@ -13,6 +13,7 @@ enum ExitCode : int {
     kExitOutput = 4,       // an output could not be written (disk full, no permission, ...)
     kExitVerify = 5,       // a chunk or the joined file does not match its checksum file
     kExitNotReplaced = 6,  // an output exists and was not replaced
+    kExitStdout = 7,       // the work is done and its outputs kept, but stdout could not be written
     kExitInterrupted = 130 // Ctrl-C, hang-up or termination; partial outputs removed
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -17,26 +18,65 @@ namespace quarnel {
 
 InputFile::InputFile(const std::string &path) : path_(path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+    // Without O_NONBLOCK opening a FIFO waits for a writer, for ever if none comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         throw_errno(kExitInput, path, errno);
+    take(fd);
+}
+
+InputFile::InputFile(const std::string &name, int fd) : path_(name)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        throw_errno(kExitInput, name, errno);
+    take(copy);
+}
+
+void InputFile::take(int fd)
+{
+    fd_ = fd;
+    auto refuse = [&](ToolError error) {
+        ::close(fd_);
+        fd_ = -1;
+        throw error;
+    };
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        throw_errno(kExitInput, path, err);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        throw ToolError{kExitInput, path + ": is a folder, not a file"};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        throw ToolError{kExitInput, path + ": is not a regular file"};
+    if (::fstat(fd_, &st) != 0)
+        refuse({kExitInput, path_ + ": " + std::strerror(errno)});
+    if (S_ISDIR(st.st_mode))
+        refuse({kExitInput, path_ + ": is a folder, not a file"});
+    if (!S_ISREG(st.st_mode))
+        refuse({kExitInput, path_ + ": is not a regular file"});
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refuse({kExitInput, path_ + ": " + std::strerror(errno)});
+    if (st.st_size == 0) {
+        // Files of /proc and /sys report no size yet give data: every plan (chunk count, SIZE,
+        // progress) rests on the size, and such contents change from one read to the next.
+        char probe;
+        if (::pread(fd_, &probe, 1, 0) > 0)
+            refuse({kExitInput, path_ + ": reports a size of 0 but holds data (a pseudo-file); "
+                                        "copy it to a regular file first"});
     }
     size_ = uint64_t(st.st_size);
     dev_ = st.st_dev;
     ino_ = st.st_ino;
+    mode_ = st.st_mode;
+    mtime_ = st.st_mtim;
+    ctime_ = st.st_ctim;
+}
+
+void InputFile::check_unchanged() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        throw_errno(kExitInput, path_, errno);
+    const auto same = [](const timespec &a, const timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (uint64_t(st.st_size) != size_ || !same(st.st_mtim, mtime_) || !same(st.st_ctim, ctime_))
+        throw ToolError{kExitInput, path_ + ": changed while being read"};
 }
 
 InputFile::~InputFile()
@@ -180,16 +220,38 @@ void write_all(int fd, const std::string &out_name, const std::string &text)
     }
 }
 
-std::string read_small_file(const std::string &path)
+void read_lines(const InputFile &in, size_t maxLine, int code,
+                const std::function<void(const std::string &line)> &fn)
 {
-    InputFile in(path);
-    // A set of a million chunks has a checksum file of a few hundred MB; more is not ours.
-    if (in.size() > (uint64_t(1) << 30))
-        throw ToolError{kExitVerify, path + ": too large for a checksum file"};
-    std::string text(size_t(in.size()), '\0');
-    if (!text.empty())
-        pread_exact(in, 0, reinterpret_cast<uint8_t *>(text.data()), text.size());
-    return text;
+    std::string line;
+    bool afterCr = false; // a CR LF split across two blocks is one line end
+    read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
+        const char *p = reinterpret_cast<const char *>(data);
+        const char *end = p + n;
+        while (p < end) {
+            if (afterCr && *p == '\n') {
+                ++p;
+                afterCr = false;
+                continue;
+            }
+            afterCr = false;
+            const char *stop = p;
+            while (stop < end && *stop != '\n' && *stop != '\r')
+                ++stop;
+            line.append(p, stop);
+            if (line.size() > maxLine)
+                throw ToolError{code, in.path() + ": a line is longer than " +
+                                          std::to_string(maxLine) + " bytes; not a checksum file"};
+            if (stop == end)
+                break;
+            afterCr = *stop == '\r';
+            p = stop + 1;
+            fn(line);
+            line.clear();
+        }
+    });
+    if (!line.empty())
+        fn(line);
 }
 
 } // namespace quarnel

@@ -10,10 +10,13 @@
 
 namespace quarnel {
 
-// An input file opened read-only; refuses folders and other non-regular files.
+// An input file opened read-only; refuses folders, FIFOs and other non-regular files without
+// waiting on them, and pseudo-files whose size says nothing about their contents.
 class InputFile {
 public:
     explicit InputFile(const std::string &path);
+    // Reads through a copy of an open descriptor (an output read back), shown as `name`.
+    InputFile(const std::string &name, int fd);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
@@ -23,13 +26,22 @@ public:
     const std::string &path() const { return path_; }
     dev_t device() const { return dev_; }
     ino_t inode() const { return ino_; }
+    mode_t mode() const { return mode_; }
+
+    // Throws an input error when the file was written to or changed size since it was opened, so
+    // that nothing computed from it describes bytes that are no longer there.
+    void check_unchanged() const;
 
 private:
+    void take(int fd);
     std::string path_;
     int fd_ = -1;
     uint64_t size_ = 0;
     dev_t dev_ = 0;
     ino_t ino_ = 0;
+    mode_t mode_ = 0;
+    struct timespec mtime_ {};
+    struct timespec ctime_ {};
 };
 
 using WindowFn = std::function<void(const uint8_t *data, size_t len)>;
@@ -51,7 +63,9 @@ void copy_range(const InputFile &in, uint64_t offset, uint64_t len, int out_fd,
 // Writes all of text to fd or throws an output error naming out_name.
 void write_all(int fd, const std::string &out_name, const std::string &text);
 
-// Whole small file as text (checksum files); throws an input error.
-std::string read_small_file(const std::string &path);
+// Calls fn with each line of the file (without its CR LF or LF), reading in blocks; a line longer
+// than maxLine is refused with an error of `code` before more is read.
+void read_lines(const InputFile &in, size_t maxLine, int code,
+                const std::function<void(const std::string &line)> &fn);
 
 } // namespace quarnel

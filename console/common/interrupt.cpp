@@ -22,6 +22,9 @@ void install_interrupt_handlers()
         sigaction(sig, &sa, nullptr);
     // A closed terminal must not kill us halfway: writes then fail with EPIPE and are reported.
     signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (ulimit -f) writes then fail with EFBIG, handled like a full disk,
+    // instead of the signal killing us with the temporary files still in place.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 bool interrupted() { return g_signal != 0; }
@@ -29,7 +32,7 @@ bool interrupted() { return g_signal != 0; }
 void check_interrupted()
 {
     if (g_signal != 0)
-        throw ToolError{kExitInterrupted, "interrupted; partial output removed"};
+        throw ToolError{kExitInterrupted, "interrupted"};
 }
 
 } // namespace quarnel

@@ -2,6 +2,8 @@
 
 #include "console/common/errors.h"
 #include "console/common/interrupt.h"
+#include "console/common/printable.h"
+#include "console/common/safe_output.h"
 
 #include <cstdio>
 #include <exception>
@@ -24,7 +26,8 @@ void print_help(const ToolInfo &info)
     std::printf("%s: %s\n\nusage: %s\n\n"
                 "Exit status: 0 done, 1 files differ (twinscan), 2 bad command line, 3 input\n"
                 "missing or unreadable, 4 output not written, 5 checksum mismatch, 6 existing\n"
-                "output not replaced, 130 interrupted. Partial outputs are never left behind.\n",
+                "output not replaced, 7 done and outputs kept but standard output not written,\n"
+                "130 interrupted. Partial outputs are never left behind.\n",
                 info.name, info.summary, info.usage);
 }
 
@@ -40,14 +43,24 @@ int run_tool(const ToolInfo &info, int argc, char **argv,
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const int rc = body(args);
-        if (std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "%s: cannot write to standard output\n", info.name);
-            return rc == kExitOk ? kExitOutput : rc;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            // A closed or broken stdout loses only the report: a status of its own, so that the
+            // caller does not take kept outputs for missing ones.
+            std::fprintf(stderr, "%s: cannot write to standard output; the work is done%s\n",
+                         info.name, rc == kExitOk ? " and its outputs kept" : "");
+            return rc == kExitOk ? kExitStdout : rc;
         }
         return rc;
     } catch (const ToolError &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", info.name, e.message.c_str());
+        if (e.code == kExitInterrupted) {
+            // Nothing to say when nothing was under way.
+            if (!removed_outputs().empty())
+                std::fprintf(stderr, "%s: interrupted; removed the unfinished %s\n", info.name,
+                             name_list(removed_outputs()).c_str());
+            return e.code;
+        }
+        std::fprintf(stderr, "%s: %s\n", info.name, printable(e.message, 65536).c_str());
         return e.code;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s: %s\n", info.name, e.what());

@@ -5,6 +5,7 @@
 #include "console/common/errors.h"
 #include "console/common/file_io.h"
 #include "console/common/paths.h"
+#include "console/common/printable.h"
 #include "console/common/progress.h"
 #include "console/common/safe_output.h"
 #include "console/pieceout/pieceout.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include <unistd.h>
 
@@ -36,6 +38,8 @@ auto run_alongside(Background background, Foreground foreground)
 
 // Every chunk is kept under a temporary name until all are complete; this bounds that list.
 constexpr uint64_t kMaxChunks = 1000000;
+// Up to this many chunks keep their descriptors (and stay unnamed) until they are put in place.
+constexpr uint64_t kChunksKeptOpen = 256;
 
 void refuse_input(const std::string &output, const std::string &input)
 {
@@ -87,7 +91,12 @@ int split_file(const SplitOptions &o)
         existing.push_back(s);
     }
     confirm_replace("pieceout", existing);
-    const bool replace = !existing.empty();
+    const std::set<std::string> mayReplace(existing.begin(), existing.end());
+    const mode_t mode = output_mode(in.mode());
+    auto park = [&](TempOutput &out) {
+        if (count > kChunksKeptOpen)
+            out.close_file();
+    };
 
     std::vector<std::unique_ptr<TempOutput>> outs;
     std::vector<ChecksumEntry> entries;
@@ -97,7 +106,7 @@ int split_file(const SplitOptions &o)
     for (uint64_t i = 0; i < count; ++i) {
         const uint64_t offset = i * o.chunkSize;
         const uint64_t len = std::min(o.chunkSize, size - offset);
-        outs.push_back(std::make_unique<TempOutput>(targets[i]));
+        outs.push_back(std::make_unique<TempOutput>(targets[i], mode));
         TempOutput &out = *outs.back();
         auto copy = [&] {
             copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
@@ -105,13 +114,13 @@ int split_file(const SplitOptions &o)
         if (!o.saveChecksum && i + 1 < count) {
             // Two chunks at a time: writes to two files do not wait for each other's file lock.
             const uint64_t nextLen = std::min(o.chunkSize, size - offset - len);
-            outs.push_back(std::make_unique<TempOutput>(targets[i + 1]));
+            outs.push_back(std::make_unique<TempOutput>(targets[i + 1], mode));
             TempOutput &next = *outs.back();
             run_alongside(
                 [&] { copy_range(in, offset + len, nextLen, next.fd(), targets[i + 1], 0, [](uint64_t) {}); },
                 copy);
             progress.add(nextLen);
-            next.close_file();
+            park(next);
             ++i;
         } else if (!o.saveChecksum) {
             copy();
@@ -131,26 +140,29 @@ int split_file(const SplitOptions &o)
             entries.push_back({file_name_part(targets[i]), chunk.result()});
             wholeSums = whole.result();
         }
-        out.close_file();
+        park(out);
     }
+    // Chunks and sums of an input rewritten meanwhile would not belong together.
+    in.check_unchanged();
     if (o.saveChecksum) {
         entries.insert(entries.begin(), {relative_to_folder_of(o.input, sumPath), wholeSums});
-        outs.push_back(std::make_unique<TempOutput>(sumPath));
+        outs.push_back(std::make_unique<TempOutput>(sumPath, mode));
         write_all(outs.back()->fd(), sumPath, format_checksum_entries(entries));
     }
-    // The checksum file comes last, so a set that has one is complete.
+    // All or nothing: a split that fails here leaves no chunk of its own and keeps any file that
+    // appeared meanwhile. The checksum file comes last, so a set that has one is complete.
+    std::vector<TempOutput *> order;
     for (auto &out : outs)
-        out->commit(replace);
-    for (const std::string &s : stale)
-        if (::unlink(s.c_str()) != 0)
-            std::fprintf(stderr, "pieceout: %s: could not remove the old file\n", s.c_str());
+        order.push_back(out.get());
+    commit_all(order, mayReplace, stale);
     const double secs = progress.finish();
 
     std::printf("pieceout: split %s (%s) into %llu chunk%s, %s to %s, in %.2f s (%s)%s\n",
-                o.input.c_str(), format_bytes(size).c_str(), static_cast<unsigned long long>(count),
-                count == 1 ? "" : "s", targets.front().c_str(), targets[count - 1].c_str(), secs,
+                printable(o.input).c_str(), format_bytes(size).c_str(),
+                static_cast<unsigned long long>(count), count == 1 ? "" : "s",
+                printable(targets.front()).c_str(), printable(targets[count - 1]).c_str(), secs,
                 format_rate(size, secs).c_str(),
-                o.saveChecksum ? (", checksums in " + sumPath).c_str() : "");
+                o.saveChecksum ? (", checksums in " + printable(sumPath)).c_str() : "");
     return kExitOk;
 }
 

@@ -1,11 +1,14 @@
-// sumtally INPUT SAVE [OUTPUT]: Adler-32 and Fletcher-32 of a file, optionally saved.
+// sumtally INPUT SAVE [OUTPUT]: Adler-32 and Fletcher-32 of a file, optionally saved;
+// sumtally --check FILE: the files listed in a checksum file checked against it.
 #include "console/common/args.h"
 #include "console/common/checksum_file.h"
 #include "console/common/errors.h"
 #include "console/common/paths.h"
+#include "console/common/printable.h"
 #include "console/common/safe_output.h"
 #include "console/common/sum_file.h"
 #include "console/common/tool_main.h"
+#include "console/sumtally/verify.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,9 +17,11 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{"sumtally", "sumtally INPUT Y OUTPUT | sumtally INPUT N",
+const ToolInfo kInfo{"sumtally", "sumtally INPUT Y OUTPUT | sumtally INPUT N | sumtally --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
-                     "to OUTPUT as a tagged checksum file"};
+                     "to OUTPUT as a tagged checksum file. --check FILE checks every file listed in "
+                     "the checksum file FILE (names relative to its folder; a file named --check is "
+                     "./--check) and prints NAME: OK, FAILED, MISSING or UNREADABLE for each"};
 
 int run(const std::vector<std::string> &args)
 {
@@ -24,6 +29,8 @@ int run(const std::vector<std::string> &args)
     if (const std::optional<int> status = answer_without_work(kInfo, parsed))
         return *status;
     const ChecksumOptions &o = parsed.options;
+    if (!o.checkFile.empty())
+        return verify_listed_files(o.checkFile);
 
     InputFile in(o.input);
     bool replace = false;
@@ -39,10 +46,11 @@ int run(const std::vector<std::string> &args)
     // Created before the long read, so an unwritable folder is reported at once.
     std::unique_ptr<TempOutput> out;
     if (o.save)
-        out = std::make_unique<TempOutput>(o.output);
+        out = std::make_unique<TempOutput>(o.output, output_mode(in.mode()));
 
     Progress progress("sumtally", in.size());
     const Sums sums = sum_file(in, &progress);
+    in.check_unchanged();
     const double secs = progress.finish();
 
     const std::vector<ChecksumEntry> entry{{o.input, sums}};
@@ -54,7 +62,7 @@ int run(const std::vector<std::string> &args)
     }
     std::printf("sumtally: %s checked in %.2f s (%s)%s\n", format_bytes(sums.size).c_str(), secs,
                 format_rate(sums.size, secs).c_str(),
-                out ? (", saved to " + o.output).c_str() : "");
+                out ? (", saved to " + printable(o.output)).c_str() : "");
     return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #include "console/twinscan/compare.h"
 
 #include "console/common/file_io.h"
+#include "console/common/printable.h"
 #include "console/common/progress.h"
 #include "console/common/sum_file.h"
 #include "console/common/checksum_file.h"
@@ -69,6 +70,8 @@ CompareResult compare_files(const std::string &first, const std::string &second,
         r.secondSums = sum_file(b, &progress);
         progress.finish();
     }
+    a.check_unchanged();
+    b.check_unchanged();
     return r;
 }
 
@@ -82,8 +85,8 @@ std::string format_report(const CompareResult &r)
     auto ull = [](uint64_t v) { return static_cast<unsigned long long>(v); };
     std::string out;
     out += r.byteToByte ? "twinscan: byte to byte comparison\n" : "twinscan: checksum comparison\n";
-    out += "first file:  " + r.firstPath + line(" (%llu bytes)\n", ull(r.firstSize));
-    out += "second file: " + r.secondPath + line(" (%llu bytes)\n", ull(r.secondSize));
+    out += "first file:  " + printable(r.firstPath) + line(" (%llu bytes)\n", ull(r.firstSize));
+    out += "second file: " + printable(r.secondPath) + line(" (%llu bytes)\n", ull(r.secondSize));
     if (r.byteToByte) {
         const uint64_t common = std::min(r.firstSize, r.secondSize);
         if (r.difference)

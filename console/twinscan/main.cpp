@@ -2,6 +2,7 @@
 #include "console/common/args.h"
 #include "console/common/errors.h"
 #include "console/common/file_io.h"
+#include "console/common/printable.h"
 #include "console/common/safe_output.h"
 #include "console/common/tool_main.h"
 #include "console/twinscan/compare.h"
@@ -28,7 +29,8 @@ int run(const std::vector<std::string> &args)
     bool replace = false;
     const std::string reportPath = report_path(o.input);
     if (o.save) {
-        InputFile check(o.input); // an unusable input is reported before asking anything
+        // Unusable inputs are reported before asking anything.
+        const InputFile first(o.input), second(o.other);
         if (same_file(reportPath, o.other))
             throw ToolError{kExitUsage, reportPath + ": is the file to compare with; not overwriting it"};
         refuse_folder(reportPath);
@@ -36,7 +38,8 @@ int run(const std::vector<std::string> &args)
             confirm_replace(kInfo.name, {reportPath});
             replace = true;
         }
-        out = std::make_unique<TempOutput>(reportPath);
+        // The report tells about both files: no more readable than either.
+        out = std::make_unique<TempOutput>(reportPath, output_mode(first.mode() & second.mode()));
     }
     const CompareResult result = compare_files(o.input, o.other, o.byteToByte);
     const std::string report = format_report(result);
@@ -44,7 +47,7 @@ int run(const std::vector<std::string> &args)
     if (out) {
         write_all(out->fd(), reportPath, report);
         out->commit(replace);
-        std::printf("twinscan: report saved to %s\n", reportPath.c_str());
+        std::printf("twinscan: report saved to %s\n", printable(reportPath).c_str());
     }
     return result.identical() ? kExitOk : kExitDifferent;
 }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +22,14 @@ namespace {
 struct ChildPlan {
     QByteArray workDir;
     off_t fileSizeLimit = 0;
+    int umask = -1;
+    size_t memoryLimit = 0;
     std::vector<QByteArray> store;
     std::vector<char *> argv;
 
     ChildPlan(const QString &program, const QStringList &args, const RunOptions &o)
-        : workDir(QFile::encodeName(o.workDir)), fileSizeLimit(o.fileSizeLimit)
+        : workDir(QFile::encodeName(o.workDir)), fileSizeLimit(o.fileSizeLimit), umask(o.umask),
+          memoryLimit(o.memoryLimit)
     {
         store.push_back(QFile::encodeName(program));
         for (const QString &a : args)
@@ -40,10 +44,16 @@ struct ChildPlan {
         if (!workDir.isEmpty() && ::chdir(workDir.constData()) != 0)
             _exit(127);
         if (fileSizeLimit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, SIG_DFL); // as a shell leaves it: the tool must cope itself
             struct rlimit rl {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &rl);
         }
+        if (memoryLimit > 0) {
+            struct rlimit rl {rlim_t(memoryLimit), rlim_t(memoryLimit)};
+            setrlimit(RLIMIT_AS, &rl);
+        }
+        if (umask >= 0)
+            ::umask(mode_t(umask));
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -51,8 +61,19 @@ struct ChildPlan {
 
 void finish(pid_t pid, ToolRun &r)
 {
+    // A tool that hangs (a FIFO it waits on, ...) is killed; the caller sees the signal.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (int waited = 0;; ++waited) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
+        if (waited == 60000) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        usleep(1000);
     }
     if (WIFEXITED(status))
         r.exitCode = WEXITSTATUS(status);
@@ -73,6 +94,8 @@ ToolRun run_piped(const QString &program, const QStringList &args, const RunOpti
         dup2(devnull, 0);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (o.closedStdout)
+            close(1);
         plan.exec();
     }
     ToolRun r;

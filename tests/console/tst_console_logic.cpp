@@ -1,11 +1,23 @@
-// Command-line words, chunk names and the checksum file format of the console tools.
+// Command-line words, chunk names, the checksum file format, shown names, and the file handling
+// under the console tools (outputs put in place all or nothing, inputs that change while read).
 #include "console/common/args.h"
 #include "console/common/checksum_file.h"
+#include "console/common/chunk_set.h"
+#include "console/common/errors.h"
+#include "console/common/file_io.h"
 #include "console/common/paths.h"
+#include "console/common/printable.h"
+#include "console/common/safe_output.h"
 
 #include <QtTest>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 using namespace quarnel;
+
+Q_DECLARE_METATYPE(std::vector<quarnel::ChecksumEntry>)
 
 namespace {
 
@@ -16,6 +28,45 @@ std::vector<std::string> words(const QStringList &list)
         out.push_back(w.toStdString());
     return out;
 }
+
+void write_file(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(data), data.size());
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString &dir)
+{
+    QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    l.sort();
+    return l;
+}
+
+std::string path_of(const QTemporaryDir &dir, const QString &name)
+{
+    return QFile::encodeName(dir.filePath(name)).toStdString();
+}
+
+// The error that fn throws: its code (0 when none) and message.
+template <typename Fn>
+std::pair<int, QString> error_of(Fn fn)
+{
+    try {
+        fn();
+    } catch (const ToolError &e) {
+        return {e.code, QString::fromStdString(e.message)};
+    }
+    return {0, QString()};
+}
+
+ChecksumEntry entry(const char *name, uint64_t size) { return {name, {size, 1, 0}}; }
 
 } // namespace
 
@@ -36,6 +87,19 @@ private slots:
     void checksumFileRoundTrip();
     void checksumFileErrors_data();
     void checksumFileErrors();
+    void checksumFileRefusedAtItsFirstLongLine();
+    void printableNames_data();
+    void printableNames();
+    void yesAnswers_data();
+    void yesAnswers();
+    void checkOption_data();
+    void checkOption();
+    void chunkEntriesMatchedByName_data();
+    void chunkEntriesMatchedByName();
+    void commitIsAllOrNothing_data();
+    void commitIsAllOrNothing();
+    void inputChangedWhileRead();
+    void joinCopiesListedSizes();
 };
 
 void TstConsoleLogic::chunkSize_data()
@@ -240,6 +304,8 @@ void TstConsoleLogic::checksumFileErrors_data()
     QTest::newRow("unknown tag") << "MD5 (a) = 00000001\n";
     QTest::newRow("not tagged") << "00000001  a\n";
     QTest::newRow("twice") << "SIZE (a) = 1\nSIZE (a) = 2\n";
+    QTest::newRow("NUL in a name") << QString("SIZE (a") + QChar(0) + "b) = 1\n";
+    QTest::newRow("name past PATH_MAX") << "SIZE (" + QString(4097, 'n') + ") = 1\n";
 }
 
 void TstConsoleLogic::checksumFileErrors()
@@ -248,6 +314,239 @@ void TstConsoleLogic::checksumFileErrors()
     const ParsedChecksums parsed = parse_checksum_text(text.toStdString());
     QVERIFY(!parsed.error.empty());
     QVERIFY(parsed.entries.empty());
+}
+
+void TstConsoleLogic::checksumFileRefusedAtItsFirstLongLine()
+{
+    // 64 MiB of one line: refused once a line passes what any name can take, with little read.
+    QTemporaryDir dir;
+    write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(64 << 20, 'x'));
+    QElapsedTimer timer;
+    timer.start();
+    const auto [code, message] = error_of([&] { read_checksum_file(path_of(dir, "huge.checksum")); });
+    QCOMPARE(code, int(kExitVerify));
+    QVERIFY2(message.contains("a line is longer than"), qPrintable(message));
+    QVERIFY(message.size() < 200);
+}
+
+void TstConsoleLogic::printableNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("v.avi") << QByteArray("v.avi");
+    QTest::newRow("UTF-8 kept") << QByteArray("Fähre 名.bin") << QByteArray("Fähre 名.bin");
+    QTest::newRow("escape sequence") << QByteArray("a\x1b]0;pwned\x07z") << QByteArray("a\\x1b]0;pwned\\x07z");
+    QTest::newRow("line breaks and tab") << QByteArray("a\nb\rc\td") << QByteArray("a\\nb\\rc\\td");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+    QTest::newRow("DEL") << QByteArray("a\x7f") << QByteArray("a\\x7f");
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << QByteArray("caf\\xe9");
+    QTest::newRow("encoded C1 control") << QByteArray("a\xc2\x9b" "2J") << QByteArray("a\\xc2\\x9b2J");
+    QTest::newRow("overlong encoding") << QByteArray("\xc0\xaf") << QByteArray("\\xc0\\xaf");
+    QTest::newRow("cut sequence at the end") << QByteArray("a\xe5\x90") << QByteArray("a\\xe5\\x90");
+    QTest::newRow("past 4096 bytes") << QByteArray(5000, 'n')
+                                     << QByteArray(4096, 'n') + "... (5000 bytes)";
+}
+
+void TstConsoleLogic::printableNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(printable(name.toStdString())), shown);
+}
+
+void TstConsoleLogic::yesAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("yes");
+    for (const char *a : {"y", "Y", "yes", "YES", "Yes", "yEs", " y ", "yes\r"})
+        QTest::newRow(a) << QByteArray(a) << true;
+    for (const char *a : {"", "n", "no", "ye", "yes please", "j", "y y", "oui"})
+        QTest::newRow(a) << QByteArray(a) << false;
+}
+
+void TstConsoleLogic::yesAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, yes);
+    QCOMPARE(is_yes(answer.toStdString()), yes);
+}
+
+void TstConsoleLogic::checkOption_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("checkFile"); // empty: not the check mode
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("check") << QStringList{"--check", "a b.check"} << "a b.check" << true;
+    QTest::newRow("check a file named N") << QStringList{"--check", "N"} << "N" << true;
+    QTest::newRow("a file named --check") << QStringList{"./--check", "N"} << "" << true;
+    QTest::newRow("check without a file") << QStringList{"--check"} << "" << false;
+    QTest::newRow("check with an empty name") << QStringList{"--check", ""} << "" << false;
+    QTest::newRow("check two files") << QStringList{"--check", "a", "b"} << "" << false;
+}
+
+void TstConsoleLogic::checkOption()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, checkFile);
+    QFETCH(bool, ok);
+    const auto r = parse_sumtally(words(args));
+    QCOMPARE(r.error.empty(), ok);
+    QCOMPARE(QString::fromStdString(r.options.checkFile), checkFile);
+    if (ok && checkFile.isEmpty())
+        QCOMPARE(QString::fromStdString(r.options.input), args[0]);
+}
+
+void TstConsoleLogic::chunkEntriesMatchedByName_data()
+{
+    QTest::addColumn<std::vector<ChecksumEntry>>("listed");
+    QTest::addColumn<int>("code");       // 0: matched
+    QTest::addColumn<QString>("names");  // the problem named
+    const auto whole = entry("v", 6);
+    QTest::newRow("in order") << std::vector{whole, entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)}
+                              << 0 << "";
+    QTest::newRow("swapped entries")
+        << std::vector{entry("v.002", 2), entry("v.001", 2), whole, entry("v.003", 2)} << 0 << "";
+    QTest::newRow("written ./v.001")
+        << std::vector{whole, entry("./v.001", 2), entry("./v.002", 2), entry("sub/../v.003", 2)} << 0
+        << "";
+    QTest::newRow("input elsewhere") << std::vector{entry("../in/v", 6), entry("v.001", 2), entry("v.002", 2),
+                                                    entry("v.003", 2)}
+                                     << 0 << "";
+    QTest::newRow("no whole-file entry")
+        << std::vector{entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)} << int(kExitVerify)
+        << "not the whole file";
+    QTest::newRow("two whole-file entries")
+        << std::vector{whole, entry("w", 6), entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)}
+        << int(kExitVerify) << "v, w";
+    QTest::newRow("listed chunk missing")
+        << std::vector{whole, entry("v.001", 2), entry("v.002", 2), entry("v.003", 1), entry("v.004", 1)}
+        << int(kExitInput) << "missing chunk d/v.004";
+    QTest::newRow("chunk not listed") << std::vector{entry("v", 4), entry("v.001", 2), entry("v.003", 2)}
+                                      << int(kExitVerify) << "d/v.002: not listed";
+    QTest::newRow("listed twice")
+        << std::vector{whole, entry("v.001", 2), entry("./v.001", 2), entry("v.002", 2), entry("v.003", 2)}
+        << int(kExitVerify) << "v.001 is listed twice";
+    QTest::newRow("sizes do not add up")
+        << std::vector{entry("v", 7), entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)}
+        << int(kExitVerify) << "do not add up";
+}
+
+void TstConsoleLogic::chunkEntriesMatchedByName()
+{
+    QFETCH(std::vector<ChecksumEntry>, listed);
+    QFETCH(int, code);
+    QFETCH(QString, names);
+    const std::vector<Chunk> chunks{{"d/v.001", 2}, {"d/v.002", 2}, {"d/v.003", 2}};
+    ChunkSums matched;
+    const auto [got, message] =
+        error_of([&] { matched = match_chunk_entries(listed, chunks, "d/v", "d/v.checksum"); });
+    QCOMPARE(got, code);
+    QVERIFY2(message.contains(names), qPrintable(message));
+    if (code == 0) {
+        QCOMPARE(matched.whole.size, uint64_t(6));
+        QCOMPARE(int(matched.chunks.size()), 3);
+        for (const Sums &s : matched.chunks)
+            QCOMPARE(s.size, uint64_t(2));
+    }
+}
+
+void TstConsoleLogic::commitIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("old");     // an entry there before, which may be replaced
+    QTest::addColumn<QString>("appears"); // an entry that appears while working
+    QTest::addColumn<int>("code");
+    QTest::newRow("all new") << "" << "" << 0;
+    QTest::newRow("old one replaced") << "a" << "" << 0;
+    QTest::newRow("foreign file appears at the last") << "" << "c" << int(kExitNotReplaced);
+    QTest::newRow("foreign file appears, old one restored") << "a" << "c" << int(kExitNotReplaced);
+    QTest::newRow("foreign file at the first") << "" << "a" << int(kExitNotReplaced);
+}
+
+void TstConsoleLogic::commitIsAllOrNothing()
+{
+    QFETCH(QString, old);
+    QFETCH(QString, appears);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    if (!old.isEmpty())
+        write_file(dir.filePath(old), "old");
+    std::vector<std::unique_ptr<TempOutput>> outs;
+    std::vector<TempOutput *> order;
+    for (const char *name : {"a", "b", "c"}) {
+        outs.push_back(std::make_unique<TempOutput>(path_of(dir, name), 0644));
+        write_all(outs.back()->fd(), name, std::string("new ") + name);
+        order.push_back(outs.back().get());
+    }
+    outs[1]->close_file(); // one named, two still unnamed
+    if (!appears.isEmpty())
+        write_file(dir.filePath(appears), "foreign");
+    std::set<std::string> mayReplace;
+    if (!old.isEmpty())
+        mayReplace.insert(path_of(dir, old));
+
+    const auto [got, message] = error_of([&] { commit_all(order, mayReplace, {}); });
+    outs.clear();
+    QCOMPARE(got, code);
+    QStringList expected;
+    if (code == 0) {
+        expected = QStringList{"a", "b", "c"};
+        for (const char *name : {"a", "b", "c"})
+            QCOMPARE(read_file(dir.filePath(name)), QByteArray("new ") + name);
+    } else {
+        QVERIFY2(message.contains(appears + ": appeared while working"), qPrintable(message));
+        if (!old.isEmpty()) {
+            expected << old;
+            QCOMPARE(read_file(dir.filePath(old)), QByteArray("old"));
+        }
+        expected << appears;
+        QCOMPARE(read_file(dir.filePath(appears)), QByteArray("foreign"));
+    }
+    expected.sort();
+    expected.removeDuplicates();
+    QCOMPARE(entries(dir.path()), expected); // no temporary file either
+}
+
+void TstConsoleLogic::inputChangedWhileRead()
+{
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "0123456789");
+    const InputFile in(path_of(dir, "in"));
+    QCOMPARE(error_of([&] { in.check_unchanged(); }).first, 0);
+    {
+        QFile f(dir.filePath("in")); // rewritten in place: same size
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write("X"), 1);
+    }
+    const auto [code, message] = error_of([&] { in.check_unchanged(); });
+    QCOMPARE(code, int(kExitInput));
+    QVERIFY2(message.endsWith("in: changed while being read"), qPrintable(message));
+}
+
+void TstConsoleLogic::joinCopiesListedSizes()
+{
+    // Each chunk is copied at the size it had when the set was listed: one that shrank since
+    // fails the join, one that grew gives only what was listed.
+    QTemporaryDir dir;
+    write_file(dir.filePath("v.001"), "aaaa");
+    write_file(dir.filePath("v.002"), "bbbb");
+    write_file(dir.filePath("v.003"), "cccc");
+    const std::vector<Chunk> chunks = find_chunks(path_of(dir, "v"));
+    QCOMPARE(int(chunks.size()), 3);
+    write_file(dir.filePath("v.003"), "cccc+");
+    TempOutput grown(path_of(dir, "grown"), 0644);
+    copy_chunks(chunks, grown.fd(), "grown", [](uint64_t) {});
+    grown.commit(false);
+    QCOMPARE(read_file(dir.filePath("grown")), QByteArray("aaaabbbbcccc"));
+
+    QVERIFY(QFile::resize(dir.filePath("v.002"), 3));
+    const auto [code, message] = error_of([&] {
+        TempOutput out(path_of(dir, "short"), 0644);
+        copy_chunks(chunks, out.fd(), "short", [](uint64_t) {});
+        out.commit(false);
+    });
+    QCOMPARE(code, int(kExitInput));
+    QVERIFY2(message.contains("v.002: file shrank"), qPrintable(message));
+    QVERIFY(!QFile::exists(dir.filePath("short")));
 }
 
 QTEST_GUILESS_MAIN(TstConsoleLogic)
