@@ -38,18 +38,19 @@ Special expected_special(const std::vector<std::string> &w)
 uint64_t expected_chunk_size(const std::string &size, const std::string &unit)
 {
     const Wide factor = unit == "B" ? 1 : unit == "K" ? 1024 : unit == "M" ? 1048576 : 0;
-    if (factor == 0 || size.empty() || size.size() > 30)
+    const Wide limit = Wide(std::numeric_limits<int64_t>::max());
+    if (factor == 0 || size.empty())
         return 0;
     Wide value = 0;
     for (char c : size) {
         if (c < '0' || c > '9')
             return 0;
         value = value * 10 + unsigned(c - '0');
+        if (value > limit) // digits never make it smaller again
+            return 0;
     }
     value *= factor;
-    if (value > Wide(std::numeric_limits<int64_t>::max()))
-        return 0;
-    return uint64_t(value);
+    return value > limit ? 0 : uint64_t(value);
 }
 
 void check_chunk_size(const std::string &size, const std::string &unit)
