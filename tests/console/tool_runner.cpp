@@ -48,10 +48,14 @@ struct ChildPlan {
             struct rlimit rl {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &rl);
         }
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer reserves terabytes of address space at start: there the caller checks
+        // the peak memory the tool used instead.
         if (memoryLimit > 0) {
             struct rlimit rl {rlim_t(memoryLimit), rlim_t(memoryLimit)};
             setrlimit(RLIMIT_AS, &rl);
         }
+#endif
         if (umask >= 0)
             ::umask(mode_t(umask));
         execv(argv[0], argv.data());
@@ -63,18 +67,20 @@ void finish(pid_t pid, ToolRun &r)
 {
     // A tool that hangs (a FIFO it waits on, ...) is killed; the caller sees the signal.
     int status = 0;
+    struct rusage usage {};
     for (int waited = 0;; ++waited) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid || (done < 0 && errno != EINTR))
             break;
         if (waited == 60000) {
             kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
             }
             break;
         }
         usleep(1000);
     }
+    r.peakMemory = size_t(usage.ru_maxrss) * 1024;
     if (WIFEXITED(status))
         r.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

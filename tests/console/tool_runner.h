@@ -13,6 +13,7 @@ struct ToolRun {
     int signal = 0;
     QByteArray out;
     QByteArray err;     // with a terminal: everything the tool wrote to it
+    size_t peakMemory = 0;  // the most memory the tool held at once (resident), in bytes
 };
 
 struct RunOptions {
@@ -22,7 +23,7 @@ struct RunOptions {
     QByteArray answer;          // typed once the tool asks "[y/N]"
     bool closedStdout = false;  // started with stdout closed
     int umask = -1;             // the child's umask, -1 = the test's own
-    size_t memoryLimit = 0;     // RLIMIT_AS in bytes, 0 = none
+    size_t memoryLimit = 0;     // RLIMIT_AS in bytes, 0 = none (not set under AddressSanitizer)
 };
 
 ToolRun run_tool(const QString &program, const QStringList &args, const RunOptions &options = {});

@@ -1074,6 +1074,7 @@ void TstConsoleTools::hugeChecksumFileRefusedEarly()
         const ToolRun r = run_tool(args.size() == 2 && args[0] == "--check" ? kSumtally : kPieceout, args,
                                    options);
         QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.peakMemory < options.memoryLimit, QByteArray::number(qulonglong(r.peakMemory)));
         QVERIFY2(r.err.contains("v.checksum: a line is longer than"), r.err.constData());
         QCOMPARE(r.err.count('\n'), 1);
     }
