@@ -31,8 +31,8 @@ public:
     bool loadBackground(const QString& path) override { return form_.imgBackground->loadFromFile(path); }
     bool loadButton(int number, const QString& path) override
     {
-        PictureControl* button = form_.pictureButton(number);
-        return button && button->loadFromFile(path);
+        const std::optional<Tool> tool = toolOfButton(number);
+        return tool && form_.pictureButton(*tool)->loadFromFile(path);
     }
 
 private:
@@ -135,10 +135,8 @@ void TForm1::Form1Create()
     skin_label->setText(
         startupSkinStep(state_.skin, *pictures_, state_.executableFileName, nativeProfile()));
 
-    PanelChecksumFile->setVisible(false);
-    PanelCompareFiles->setVisible(false);
-    PanelJoinFiles->setVisible(false);
-    PanelSplitFile->setVisible(true);
+    for (Tool tool : kTools)
+        toolPanel(tool)->setVisible(tool == Tool::Split);
     EditSize->setText(QStringLiteral("1"));
     Radio_size_unit->setItemIndex(2);
     state_.toolPrefix.clear();
@@ -149,50 +147,39 @@ void TForm1::conditional_compilation_strings()
 {
     const CompositionFields fields{FileNameEdit1->text(), FileNameEdit2->text(), DirectoryEdit1->text(),
                                    EditOutName->text(), EditSize->text()};
-    Composition composition = composeCommandLines(fields, state_.options, state_.toolPrefix, nativeProfile());
+    Composition composition = composeCommandLines(fields, state_.options, nativeProfile());
     state_.commandLines = std::move(composition.commands);
     state_.executableFileName = composition.executableFileName;
 }
 
 // --- Tool panels and picture buttons ---
 
-PictureControl* TForm1::pictureButton(int number) const
+PictureControl* TForm1::pictureButton(Tool tool) const
 {
-    switch (number) {
-    case 1: return ImageButtonSplitApp;
-    case 2: return ImageButtonJoinApp;
-    case 3: return ImageButtonChecksumApp;
-    case 4: return ImageButtonCompareApp;
-    default: return nullptr;
-    }
-}
-
-// Pictures under the pointer and on clicks come from disk every time; a failed load keeps the
-// picture on screen and says nothing.
-void TForm1::loadButtonPicture(int number, const char* state)
-{
-    pictureButton(number)->loadFromFile(state_.skin.directory + buttonPictureName(number, state));
-}
-
-void TForm1::selectTool(Tool tool)
-{
-    const PanelSelection& selection = panelSelection(tool);
-    loadButtonPicture(selection.buttonNumber, "click");
-    EditOutName->setEnabled(selection.outputNameEnabled);
-    EditOutName->setText(selection.outputNameText);
-    for (Tool panelTool : kPanelVisibilityOrder)
-        toolPanel(panelTool)->setVisible(panelTool == tool);
+    return findChild<PictureControl*>(QLatin1String(toolDescriptor(tool).buttonName));
 }
 
 QFrame* TForm1::toolPanel(Tool tool) const
 {
-    switch (tool) {
-    case Tool::Split: return PanelSplitFile;
-    case Tool::Join: return PanelJoinFiles;
-    case Tool::Checksum: return PanelChecksumFile;
-    case Tool::Compare: return PanelCompareFiles;
-    }
-    return PanelSplitFile;
+    return findChild<QFrame*>(QLatin1String(toolDescriptor(tool).panelName));
+}
+
+// Pictures under the pointer and on clicks come from disk every time; a failed load keeps the
+// picture on screen and says nothing.
+void TForm1::loadButtonPicture(Tool tool, const char* state)
+{
+    pictureButton(tool)->loadFromFile(state_.skin.directory
+                                      + buttonPictureName(toolDescriptor(tool).buttonNumber, state));
+}
+
+void TForm1::selectTool(Tool tool)
+{
+    const ToolDescriptor& descriptor = toolDescriptor(tool);
+    loadButtonPicture(tool, "click");
+    EditOutName->setEnabled(descriptor.outputNameEnabled);
+    EditOutName->setText(QLatin1String(descriptor.outputNameText));
+    for (Tool panelTool : kTools)
+        toolPanel(panelTool)->setVisible(panelTool == tool);
 }
 
 void TForm1::ImageButtonSplitAppClick() { selectTool(Tool::Split); }
@@ -200,14 +187,14 @@ void TForm1::ImageButtonJoinAppClick() { selectTool(Tool::Join); }
 void TForm1::ImageButtonChecksumAppClick() { selectTool(Tool::Checksum); }
 void TForm1::ImageButtonCompareAppClick() { selectTool(Tool::Compare); }
 
-void TForm1::ImageButtonSplitAppMouseEnter() { loadButtonPicture(1, "enter"); }
-void TForm1::ImageButtonSplitAppMouseLeave() { loadButtonPicture(1, "default"); }
-void TForm1::ImageButtonJoinAppMouseEnter() { loadButtonPicture(2, "enter"); }
-void TForm1::ImageButtonJoinAppMouseLeave() { loadButtonPicture(2, "default"); }
-void TForm1::ImageButtonChecksumAppMouseEnter() { loadButtonPicture(3, "enter"); }
-void TForm1::ImageButtonChecksumAppMouseLeave() { loadButtonPicture(3, "default"); }
-void TForm1::ImageButtonCompareAppMouseEnter() { loadButtonPicture(4, "enter"); }
-void TForm1::ImageButtonCompareAppMouseLeave() { loadButtonPicture(4, "default"); }
+void TForm1::ImageButtonSplitAppMouseEnter() { loadButtonPicture(Tool::Split, "enter"); }
+void TForm1::ImageButtonSplitAppMouseLeave() { loadButtonPicture(Tool::Split, "default"); }
+void TForm1::ImageButtonJoinAppMouseEnter() { loadButtonPicture(Tool::Join, "enter"); }
+void TForm1::ImageButtonJoinAppMouseLeave() { loadButtonPicture(Tool::Join, "default"); }
+void TForm1::ImageButtonChecksumAppMouseEnter() { loadButtonPicture(Tool::Checksum, "enter"); }
+void TForm1::ImageButtonChecksumAppMouseLeave() { loadButtonPicture(Tool::Checksum, "default"); }
+void TForm1::ImageButtonCompareAppMouseEnter() { loadButtonPicture(Tool::Compare, "enter"); }
+void TForm1::ImageButtonCompareAppMouseLeave() { loadButtonPicture(Tool::Compare, "default"); }
 
 // --- Small commands ---
 
@@ -257,19 +244,19 @@ void TForm1::Radio_PresetsClick()
 
 // --- Operation requests ---
 
-void TForm1::ButtonChecksumFClick() { runRequest(Operation::Checksum); }
-void TForm1::ButtonCompareFClick() { runRequest(Operation::Compare); }
-void TForm1::ButtonJoinFClick() { runRequest(Operation::Join); }
-void TForm1::ButtonSplitFClick() { runRequest(Operation::Split); }
+void TForm1::ButtonChecksumFClick() { runRequest(Tool::Checksum); }
+void TForm1::ButtonCompareFClick() { runRequest(Tool::Compare); }
+void TForm1::ButtonJoinFClick() { runRequest(Tool::Join); }
+void TForm1::ButtonSplitFClick() { runRequest(Tool::Split); }
 
-void TForm1::runRequest(Operation operation)
+void TForm1::runRequest(Tool tool)
 {
     const RequestFields fields{FileNameEdit1->text(), FileNameEdit2->text(), DirectoryEdit1->text(),
                                EditOutName->text()};
     const RadioChoices radios{Radio_save_checksum->itemIndex(), Radio_byte_comp->itemIndex(),
                               Radio_save_comp->itemIndex(), Radio_checksum_pieceout->itemIndex(),
                               Radio_size_unit->itemIndex()};
-    const RequestPlan plan = planRequest(operation, fields, radios, state_.options,
+    const RequestPlan plan = planRequest(tool, fields, radios, state_.options,
                                          services_.currentDateTime(), nativeProfile());
     if (plan.refusal) {
         services_.showMessage(*plan.refusal);
@@ -279,7 +266,7 @@ void TForm1::runRequest(Operation operation)
     EditOutName->setText(plan.fields.outputName);
     state_.options = plan.options;
     conditional_compilation_strings();
-    launch(state_.commandLines[plan.command]);
+    launch(state_.commandLines[toolIndex(tool)]);
 }
 
 // A failed start throws; the status line then keeps " Starting..." and the error reaches the

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "operations/command_composition.h"
-#include "navigation/panel_selection.h"
+#include "operations/tools.h"
 #include "platform/open_dialog.h"
 #include "skins/skin_loader.h"
 #include "ui_tform1.h"
@@ -16,14 +16,13 @@
 namespace quarnel {
 
 class PlatformServices;
-enum class Operation;
 
 // The values the window keeps for the whole run, all empty at start.
 struct ModuleState {
-    std::array<CommandLine, 4> commandLines;  // checksum, compare, join, split
+    std::array<CommandLine, 4> commandLines;  // one a tool, in the order of kTools
     QString executableFileName;
     SkinState skin;
-    QString toolPrefix;  // stays empty; stands before tool paths and status texts
+    QString toolPrefix;  // stays empty; stands before the status texts
     OptionValues options;
 };
 
@@ -79,11 +78,11 @@ private:
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void runGuarded(const std::function<void()>& handler);
 
-    PictureControl* pictureButton(int number) const;
+    PictureControl* pictureButton(Tool tool) const;
     QFrame* toolPanel(Tool tool) const;
     void selectTool(Tool tool);
-    void loadButtonPicture(int number, const char* state);
-    void runRequest(Operation operation);
+    void loadButtonPicture(Tool tool, const char* state);
+    void runRequest(Tool tool);
     void launch(const CommandLine& command);
 
     PlatformServices& services_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "operations/platform_profile.h"
+#include "operations/tools.h"
 
 #include <QStringList>
 
@@ -33,15 +34,32 @@ struct CommandLine {
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
-// Entries of the command line array; the behaviour numbers them 1 to 4 in this order.
-enum CommandEntry { ChecksumCommand = 0, CompareCommand = 1, JoinCommand = 2, SplitCommand = 3 };
+// Builds the text and the words of one command line side by side, so the words never have to be
+// parsed back out of the text.
+class CommandLineBuilder {
+public:
+    CommandLineBuilder(const QString& toolWord, const PlatformProfile& profile);
+
+    // Double quotes around the text, nothing escaped; one word for the tool.
+    CommandLineBuilder& quoted(const QString& text);
+    // Inserted unchanged; the tool sees it split at blanks, and an empty one not at all.
+    CommandLineBuilder& bare(const QString& text);
+    CommandLine take();
+
+private:
+    QString normalised(QString text) const;
+
+    const PlatformProfile& profile_;
+    CommandLine line_;
+};
 
 struct Composition {
-    std::array<CommandLine, 4> commands;
+    std::array<CommandLine, 4> commands;  // one a tool, in the order of kTools
     QString executableFileName;
+    const CommandLine& of(Tool tool) const { return commands[toolIndex(tool)]; }
 };
 
 Composition composeCommandLines(const CompositionFields& fields, const OptionValues& options,
-                                const QString& toolPrefix, const PlatformProfile& profile);
+                                const PlatformProfile& profile);
 
 }  // namespace quarnel

@@ -9,8 +9,6 @@
 
 namespace quarnel {
 
-enum class Operation { Checksum, Compare, Join, Split };
-
 // The field texts a request reads and may rewrite.
 struct RequestFields {
     QString inputFile;     // FileNameEdit1
@@ -33,7 +31,6 @@ struct RequestPlan {
     std::optional<QString> refusal;  // set when the request is refused: the message to show
     RequestFields fields;            // the fields after the defaults and option steps
     OptionValues options;            // the option values after this request
-    CommandEntry command = ChecksumCommand;  // which command line to start
 };
 
 // Messages of refused requests.
@@ -41,12 +38,12 @@ QString inputMissingMessage();
 QString compareWithMissingMessage(const QString& inputFile);
 QString notFirstChunkMessage();
 
-// "YYYYMMDD_hh.mm.ss_" for the given local time.
+// "YYYYMMDD_hh.mm.ss_" for the given local time, the year always in four digits.
 QString timestampPrefix(const QDateTime& now);
 
 // Runs the checks and default steps of a request on plain values; a refused request returns
 // the fields and options unchanged.
-RequestPlan planRequest(Operation operation, const RequestFields& fields, const RadioChoices& radios,
+RequestPlan planRequest(Tool tool, const RequestFields& fields, const RadioChoices& radios,
                         const OptionValues& previous, const QDateTime& now,
                         const PlatformProfile& profile);
 

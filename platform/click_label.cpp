@@ -1,20 +1,21 @@
 #include "platform/click_label.h"
 
-#include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace quarnel {
 
-void ClickLabel::mousePressEvent(QMouseEvent* event)
+ClickLabel::ClickLabel(QWidget* parent) : QAbstractButton(parent), label_(new QLabel(this))
 {
-    pressed_ = event->button() == Qt::LeftButton;
+    setFocusPolicy(Qt::NoFocus);
+    // Drawn over the window's own colours like any label, not in a button's.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+void ClickLabel::resizeEvent(QResizeEvent* event)
 {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    label_->resize(event->size());
 }
 
 }  // namespace quarnel

@@ -2,13 +2,13 @@
 
 #include "platform/png_picture.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace quarnel {
 
-PictureControl::PictureControl(QWidget* parent) : QWidget(parent)
+PictureControl::PictureControl(QWidget* parent) : QAbstractButton(parent)
 {
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
@@ -35,26 +35,15 @@ void PictureControl::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, picture_);
 }
 
-void PictureControl::mousePressEvent(QMouseEvent* event)
+void PictureControl::enterEvent(QEnterEvent* event)
 {
-    pressed_ = event->button() == Qt::LeftButton;
-}
-
-void PictureControl::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-void PictureControl::enterEvent(QEnterEvent*)
-{
+    QAbstractButton::enterEvent(event);
     emit mouseEntered();
 }
 
-void PictureControl::leaveEvent(QEvent*)
+void PictureControl::leaveEvent(QEvent* event)
 {
+    QAbstractButton::leaveEvent(event);
     emit mouseLeft();
 }
 

@@ -1,13 +1,15 @@
 // A picture control: draws its picture from the top-left corner at the picture's own size, clipped
 // at its edges, over whatever lies beneath; reports clicks and the pointer entering and leaving.
+// Clicks come from QAbstractButton; like the desktop library's picture controls it never takes
+// the keyboard focus.
 #pragma once
 
+#include <QAbstractButton>
 #include <QPixmap>
-#include <QWidget>
 
 namespace quarnel {
 
-class PictureControl : public QWidget {
+class PictureControl : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
     // A hint text kept with the control; hint display is off in this program, so it is not shown.
@@ -25,21 +27,17 @@ public:
     bool loadFromFile(const QString& path);
 
 signals:
-    void clicked();
     void mouseEntered();
     void mouseLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     QPixmap picture_;
     QString hint_;
-    bool pressed_ = false;
 };
 
 }  // namespace quarnel

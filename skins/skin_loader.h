@@ -21,7 +21,7 @@ class SkinPictures {
 public:
     virtual ~SkinPictures() = default;
     virtual bool loadBackground(const QString& path) = 0;
-    // number: 1 Split, 2 Join, 3 Checksum, 4 Compare.
+    // number: 1 to 4, the picture button of toolOfButton(number).
     virtual bool loadButton(int number, const QString& path) = 0;
 };
 

@@ -95,7 +95,7 @@ void TestMainWindow::controlTable_data()
 
     const QString picture = "quarnel::PictureControl", label = "QLabel", fileField = "quarnel::FileNameEdit",
                   folderField = "quarnel::DirectoryEdit", edit = "QLineEdit", panel = "QFrame",
-                  radio = "quarnel::RadioGroup", button = "QPushButton";
+                  radio = "quarnel::RadioGroup", button = "QPushButton", link = "quarnel::ClickLabel";
     auto row = [](const char* name, const QString& kind, const char* parent, int x, int y, int w, int h,
                   const QString& text = {}) {
         QTest::newRow(name) << QString(name) << kind << QString(parent) << QRect(x, y, w, h) << text;
@@ -109,8 +109,8 @@ void TestMainWindow::controlTable_data()
     row("ImageButtonJoinApp", picture, "Form1", 2, 140, 110, 30);
     row("ImageButtonChecksumApp", picture, "Form1", 2, 175, 110, 30);
     row("ImageButtonCompareApp", picture, "Form1", 2, 210, 110, 30);
-    row("LabelCopy", label, "Form1", 6, 336, 83, 24, "About:");
-    row("skin_label", label, "Form1", 128, 0, 194, 22, "[skin not loadable]");
+    row("LabelCopy", link, "Form1", 6, 336, 83, 24, "About:");
+    row("skin_label", link, "Form1", 128, 0, 194, 22, "[skin not loadable]");
     row("FileNameEdit1", fileField, "Form1", 136, 56, 330, 22);
     row("DirectoryEdit1", folderField, "Form1", 272, 104, 194, 22);
     row("EditOutName", edit, "Form1", 272, 136, 218, 22);
@@ -161,6 +161,8 @@ void TestMainWindow::controlTable()
     QVERIFY(control->isEnabled());
     if (auto* l = qobject_cast<QLabel*>(control))
         QCOMPARE(l->text(), text);
+    else if (auto* c = qobject_cast<ClickLabel*>(control))
+        QCOMPARE(c->text(), text);
     else if (auto* e = qobject_cast<QLineEdit*>(control))
         QCOMPARE(e->text(), text);
     else if (auto* b = qobject_cast<QPushButton*>(control))
@@ -227,9 +229,11 @@ void TestMainWindow::looks()
     QCOMPARE(ink(form.LabelOutputName), QStringLiteral("#ffffff"));
     QCOMPARE(ink(form.status_label), QStringLiteral("#000000"));
     QVERIFY(form.LabelInput->font().bold());
-    for (QLabel* link : {static_cast<QLabel*>(form.LabelCopy), static_cast<QLabel*>(form.skin_label)}) {
+    for (ClickLabel* link : {form.LabelCopy, form.skin_label}) {
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(link->wordWrap());
+        QCOMPARE(link->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     }
     for (PictureControl* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
                                    form.ImageButtonCompareApp}) {

@@ -56,11 +56,7 @@ void TestSkinWindow::sampleSkinsAreComplete()
     QFETCH(QString, skin);
     QFETCH(QString, name);
     const QString folder = kSkins + "/" + skin + "/";
-    WindowFixture fixture({}, true, [&] {
-        QFile config(kConfigFileName);
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QFile::encodeName(folder + "skin.txt") + "\r\n");
-    });
+    WindowFixture fixture({}, true, configuredSkin(folder + "skin.txt"));
     TForm1& form = *fixture.form;
     QCOMPARE(form.skin_label->text(), "[skin: " + name + "]");
     QCOMPARE(form.state().skin.directory, folder);
@@ -120,11 +116,7 @@ void TestSkinWindow::selectionRefusedOutsideProgramFolder()
 void TestSkinWindow::cancelAndFailedLoadKeepPictures()
 {
     const QString midnight = kSkins + "/midnight/skin.txt";
-    WindowFixture fixture({}, true, [&] {
-        QFile config(kConfigFileName);
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QFile::encodeName(midnight) + "\r\n");
-    });
+    WindowFixture fixture({}, true, configuredSkin(midnight));
     TForm1& form = *fixture.form;
     const QImage background = pictureOf(form.imgBackground);
 

@@ -3,6 +3,7 @@
 
 #include "app/tform1.h"
 #include "platform/fake_platform_services.h"
+#include "skins/config_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,16 @@ public:
     std::unique_ptr<TForm1> form;
     int stopRequests = 0;
 };
+
+// A `prepare` step for WindowFixture: the configuration file names `skinPath` as the chosen skin.
+inline std::function<void()> configuredSkin(const QString& skinPath)
+{
+    return [skinPath] {
+        QFile config(kConfigFileName);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QFile::encodeName(skinPath) + "\r\n");
+    };
+}
 
 // Which of the four tool panels is shown (null when not exactly one).
 inline QWidget* shownPanel(const TForm1& form)

@@ -151,11 +151,7 @@ void TestNavigation::pointerAndClickPictures()
             const QString name = buttonPictureName(n, state);
             writePng(skinDir.filePath(name), colourFor(name));
         }
-    WindowFixture fixture({}, true, [&] {
-        QFile config(kConfigFileName);
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QFile::encodeName(skinDir.filePath("skin.txt")) + "\r\n");
-    });
+    WindowFixture fixture({}, true, configuredSkin(skinDir.filePath("skin.txt")));
     TForm1& form = *fixture.form;
     QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Test skin]"));
     for (const QString& name : missing)

@@ -25,10 +25,10 @@ QString u(const char* text)
 }
 
 void row(const char* name, bool windows, const CompositionFields& fields,
-         const OptionValues& options, CommandEntry entry, const char* text,
+         const OptionValues& options, Tool tool, const char* text,
          const QStringList& words)
 {
-    QTest::newRow(name) << windows << fields << options << int(entry) << u(text) << words;
+    QTest::newRow(name) << windows << fields << options << int(toolIndex(tool)) << u(text) << words;
 }
 
 }  // namespace
@@ -47,30 +47,30 @@ void TestCommandComposition::line_data()
     row("win checksum saving", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
-        {.saveFlag = u("Y")}, ChecksumCommand,
+        {.saveFlag = u("Y")}, Tool::Checksum,
         R"(console\sumtally.exe "D:\data\video.avi" Y "D:\data\20060303_14.05.09_video.avi.check")",
         {u("console\\sumtally.exe"), video, u("Y"),
          u("D:\\data\\20060303_14.05.09_video.avi.check")});
     row("win checksum not saving", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("x.check")},
-        {.saveFlag = u("N")}, ChecksumCommand, R"(console\sumtally.exe "D:\data\video.avi" N)",
+        {.saveFlag = u("N")}, Tool::Checksum, R"(console\sumtally.exe "D:\data\video.avi" N)",
         {u("console\\sumtally.exe"), video, u("N")});
     row("win compare", true,
         {.inputFile = u("D:\\data\\a.bin"), .compareWith = u("E:/backup/a.bin"),
          .outputFolder = u("D:\\data\\"), .outputName = u("ignored")},
-        {.saveFlag = u("N"), .compareMode = u("Y")}, CompareCommand,
+        {.saveFlag = u("N"), .compareMode = u("Y")}, Tool::Compare,
         R"(console\twinscan.exe "D:\data\a.bin" "E:\backup\a.bin" Y N)",
         {u("console\\twinscan.exe"), u("D:\\data\\a.bin"), u("E:\\backup\\a.bin"), u("Y"),
          u("N")});
     row("win join", true,
         {.inputFile = u("D:\\data\\video.avi.001"), .outputFolder = u("E:/out\\"),
          .outputName = u("video.avi")},
-        {}, JoinCommand, R"(console\pieceout.exe "D:\data\video.avi.001" "E:\out\video.avi")",
+        {}, Tool::Join, R"(console\pieceout.exe "D:\data\video.avi.001" "E:\out\video.avi")",
         {u("console\\pieceout.exe"), u("D:\\data\\video.avi.001"), u("E:\\out\\video.avi")});
     row("win split", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("video.avi"),
          .chunkSize = u("700")},
-        {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, SplitCommand,
+        {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, Tool::Split,
         R"(console\pieceout.exe "D:\data\video.avi" 700 M Y "D:\data\video.avi")",
         {u("console\\pieceout.exe"), video, u("700"), u("M"), u("Y"), video});
 
@@ -78,32 +78,32 @@ void TestCommandComposition::line_data()
     row("win split chunk size with a blank", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("video.avi"),
          .chunkSize = u("2 5")},
-        {.saveFlag = u("Y"), .sizeUnitLetter = u("K")}, SplitCommand,
+        {.saveFlag = u("Y"), .sizeUnitLetter = u("K")}, Tool::Split,
         R"(console\pieceout.exe "D:\data\video.avi" 2 5 K Y "D:\data\video.avi")",
         {u("console\\pieceout.exe"), video, u("2"), u("5"), u("K"), u("Y"), video});
     row("win split empty chunk size", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("video.avi")},
-        {.saveFlag = u("N"), .sizeUnitLetter = u("B")}, SplitCommand,
+        {.saveFlag = u("N"), .sizeUnitLetter = u("B")}, Tool::Split,
         R"(console\pieceout.exe "D:\data\video.avi"  B N "D:\data\video.avi")",
         {u("console\\pieceout.exe"), video, u("B"), u("N"), video});
     row("win split slash in chunk size", true,
         {.inputFile = video, .outputFolder = u("D:/data/"), .outputName = u("v"),
          .chunkSize = u("1/2")},
-        {.saveFlag = u("N"), .sizeUnitLetter = u("M")}, SplitCommand,
+        {.saveFlag = u("N"), .sizeUnitLetter = u("M")}, Tool::Split,
         R"(console\pieceout.exe "D:\data\video.avi" 1\2 M N "D:\data\v")",
         {u("console\\pieceout.exe"), video, u("1\\2"), u("M"), u("N"), u("D:\\data\\v")});
     row("win checksum empty save flag", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("x.check")},
-        {}, ChecksumCommand, R"(console\sumtally.exe "D:\data\video.avi" )",
+        {}, Tool::Checksum, R"(console\sumtally.exe "D:\data\video.avi" )",
         {u("console\\sumtally.exe"), video});
     row("win checksum lower-case y is not Y", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("x.check")},
-        {.saveFlag = u("y")}, ChecksumCommand, R"(console\sumtally.exe "D:\data\video.avi" y)",
+        {.saveFlag = u("y")}, Tool::Checksum, R"(console\sumtally.exe "D:\data\video.avi" y)",
         {u("console\\sumtally.exe"), video, u("y")});
-    row("win compare at start-up", true, {}, {}, CompareCommand,
+    row("win compare at start-up", true, {}, {}, Tool::Compare,
         R"(console\twinscan.exe "" ""  )", {u("console\\twinscan.exe"), u(""), u("")});
     row("win join with empty folder", true,
-        {.inputFile = u("video.avi.001"), .outputName = u("video.avi.001")}, {}, JoinCommand,
+        {.inputFile = u("video.avi.001"), .outputName = u("video.avi.001")}, {}, Tool::Join,
         R"(console\pieceout.exe "video.avi.001" "video.avi.001")",
         {u("console\\pieceout.exe"), u("video.avi.001"), u("video.avi.001")});
 
@@ -112,47 +112,47 @@ void TestCommandComposition::line_data()
     row("posix checksum saving", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
-        {.saveFlag = u("Y")}, ChecksumCommand,
+        {.saveFlag = u("Y")}, Tool::Checksum,
         R"(console/sumtally "/data/video.avi" Y "/data/20060303_14.05.09_video.avi.check")",
         {u("console/sumtally"), pvideo, u("Y"), u("/data/20060303_14.05.09_video.avi.check")});
     row("posix checksum not saving", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("x.check")},
-        {.saveFlag = u("N")}, ChecksumCommand, R"(console/sumtally "/data/video.avi" N)",
+        {.saveFlag = u("N")}, Tool::Checksum, R"(console/sumtally "/data/video.avi" N)",
         {u("console/sumtally"), pvideo, u("N")});
     row("posix compare keeps backslashes", false,
         {.inputFile = u("/data/a.bin"), .compareWith = u("/backup/a\\b:c.bin")},
-        {.saveFlag = u("N"), .compareMode = u("Y")}, CompareCommand,
+        {.saveFlag = u("N"), .compareMode = u("Y")}, Tool::Compare,
         R"(console/twinscan "/data/a.bin" "/backup/a\b:c.bin" Y N)",
         {u("console/twinscan"), u("/data/a.bin"), u("/backup/a\\b:c.bin"), u("Y"), u("N")});
     row("posix join", false,
         {.inputFile = u("/data/video.avi.001"), .outputFolder = u("/out/"),
          .outputName = u("video.avi")},
-        {}, JoinCommand, R"(console/pieceout "/data/video.avi.001" "/out/video.avi")",
+        {}, Tool::Join, R"(console/pieceout "/data/video.avi.001" "/out/video.avi")",
         {u("console/pieceout"), u("/data/video.avi.001"), u("/out/video.avi")});
     row("posix split", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("video.avi"),
          .chunkSize = u("700")},
-        {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, SplitCommand,
+        {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, Tool::Split,
         R"(console/pieceout "/data/video.avi" 700 M Y "/data/video.avi")",
         {u("console/pieceout"), pvideo, u("700"), u("M"), u("Y"), pvideo});
     row("posix split chunk size with blank and tab", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("video.avi"),
          .chunkSize = u(" 2\t 5 ")},
-        {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, SplitCommand,
+        {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, Tool::Split,
         "console/pieceout \"/data/video.avi\"  2\t 5  M Y \"/data/video.avi\"",
         {u("console/pieceout"), pvideo, u("2"), u("5"), u("M"), u("Y"), pvideo});
     row("posix split empty chunk size, slash kept", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("v")},
-        {.saveFlag = u("N"), .sizeUnitLetter = u("B")}, SplitCommand,
+        {.saveFlag = u("N"), .sizeUnitLetter = u("B")}, Tool::Split,
         R"(console/pieceout "/data/video.avi"  B N "/data/v")",
         {u("console/pieceout"), pvideo, u("B"), u("N"), u("/data/v")});
     row("posix quotes and blanks stay one word", false,
         {.inputFile = u("/data/my \"best\"  clip -n.avi")}, {.saveFlag = u("N")},
-        ChecksumCommand, R"(console/sumtally "/data/my "best"  clip -n.avi" N)",
+        Tool::Checksum, R"(console/sumtally "/data/my "best"  clip -n.avi" N)",
         {u("console/sumtally"), u("/data/my \"best\"  clip -n.avi"), u("N")});
     row("posix checksum empty save flag", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("x.check")}, {},
-        ChecksumCommand, R"(console/sumtally "/data/video.avi" )",
+        Tool::Checksum, R"(console/sumtally "/data/video.avi" )",
         {u("console/sumtally"), pvideo});
 }
 
@@ -163,7 +163,7 @@ void TestCommandComposition::line()
     QFETCH(OptionValues, options);
     QFETCH(int, entry);
 
-    const Composition c = composeCommandLines(fields, options, QString(),
+    const Composition c = composeCommandLines(fields, options,
                                               windows ? windowsProfile() : posixProfile());
     QTEST(c.commands[entry].text, "text");
     QTEST(c.commands[entry].words, "words");
@@ -182,8 +182,7 @@ void TestCommandComposition::allEntriesEachTime_data()
                                           u("console/pieceout"), u("console/pieceout")};
 }
 
-// One call composes every entry, whichever request asked, and sets the executable name; the
-// tool prefix stands right in front of the tool path.
+// One call composes every entry, whichever request asked, and sets the executable name.
 void TestCommandComposition::allEntriesEachTime()
 {
     QFETCH(bool, windows);
@@ -195,7 +194,7 @@ void TestCommandComposition::allEntriesEachTime()
                                .sizeUnitLetter = u("K")};
     const PlatformProfile& profile = windows ? windowsProfile() : posixProfile();
 
-    const Composition plain = composeCommandLines(fields, options, QString(), profile);
+    const Composition plain = composeCommandLines(fields, options, profile);
     QTEST(plain.executableFileName, "executable");
     const QList<int> wordCounts{4, 5, 3, 6};
     for (int entry = 0; entry < 4; ++entry) {
@@ -204,13 +203,7 @@ void TestCommandComposition::allEntriesEachTime()
         QCOMPARE(plain.commands[entry].words.size(), wordCounts[entry]);
     }
     // Folder and name are joined as they stand; only the request adds a separator.
-    QCOMPARE(plain.commands[JoinCommand].words.last(), u("outname"));
-
-    const Composition prefixed = composeCommandLines(fields, options, u("pre"), profile);
-    for (int entry = 0; entry < 4; ++entry) {
-        QCOMPARE(prefixed.commands[entry].text, u("pre") + plain.commands[entry].text);
-        QCOMPARE(prefixed.commands[entry].words.value(0), u("pre") + toolWords[entry]);
-    }
+    QCOMPARE(plain.of(Tool::Join).words.last(), u("outname"));
 }
 
 QTEST_APPLESS_MAIN(TestCommandComposition)

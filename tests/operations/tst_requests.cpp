@@ -1,10 +1,11 @@
 #include "operations/requests.h"
+#include "operations/tools.h"
 
 #include <QTest>
 
 using namespace quarnel;
 
-Q_DECLARE_METATYPE(quarnel::Operation)
+Q_DECLARE_METATYPE(quarnel::Tool)
 Q_DECLARE_METATYPE(quarnel::RequestFields)
 Q_DECLARE_METATYPE(quarnel::RadioChoices)
 Q_DECLARE_METATYPE(quarnel::OptionValues)
@@ -17,6 +18,7 @@ private slots:
     void plan();
     void timestamp_data();
     void timestamp();
+    void buttonNumbers();
 };
 
 namespace {
@@ -32,17 +34,17 @@ const OptionValues previousOptions{.saveFlag = u("s"), .compareMode = u("c"),
 
 const QDateTime moment(QDate(2006, 3, 3), QTime(14, 5, 9));
 
-void row(const char* name, bool windows, Operation operation, const RequestFields& in,
+void row(const char* name, bool windows, Tool tool, const RequestFields& in,
          const RadioChoices& radios, const QString& refusal, const RequestFields& out,
          const OptionValues& options)
 {
-    QTest::newRow(name) << windows << operation << in << radios << refusal << out << options;
+    QTest::newRow(name) << windows << tool << in << radios << refusal << out << options;
 }
 
-void refused(const char* name, bool windows, Operation operation, const RequestFields& in,
+void refused(const char* name, bool windows, Tool tool, const RequestFields& in,
              const QString& message)
 {
-    row(name, windows, operation, in, {}, message, in, previousOptions);
+    row(name, windows, tool, in, {}, message, in, previousOptions);
 }
 
 OptionValues withSave(const char* flag)
@@ -71,7 +73,7 @@ OptionValues withCompare(const char* mode, const char* flag)
 void TestRequests::plan_data()
 {
     QTest::addColumn<bool>("windows");
-    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<RequestFields>("in");
     QTest::addColumn<RadioChoices>("radios");
     QTest::addColumn<QString>("refusal");
@@ -84,123 +86,123 @@ void TestRequests::plan_data()
     // Refusals change nothing, whatever the other fields hold.
     const RequestFields noInput{.compareWith = u("b"), .outputFolder = u("D:\\x"),
                                 .outputName = u("n")};
-    for (auto [name, op] : {std::pair{"empty input checksum", Operation::Checksum},
-                            std::pair{"empty input compare", Operation::Compare},
-                            std::pair{"empty input join", Operation::Join},
-                            std::pair{"empty input split", Operation::Split}})
+    for (auto [name, op] : {std::pair{"empty input checksum", Tool::Checksum},
+                            std::pair{"empty input compare", Tool::Compare},
+                            std::pair{"empty input join", Tool::Join},
+                            std::pair{"empty input split", Tool::Split}})
         refused(name, true, op, noInput, inputMissingMessage());
-    refused("compare without second file", true, Operation::Compare,
+    refused("compare without second file", true, Tool::Compare,
             {.inputFile = u("D:\\data\\a.bin")},
             u("Please provide a file to compare with D:\\data\\a.bin"));
-    refused("join of .002", true, Operation::Join, {.inputFile = u("video.avi.002")},
+    refused("join of .002", true, Tool::Join, {.inputFile = u("video.avi.002")},
             u("Please provide a .001 filename."));
-    refused("join of .001 in the middle", true, Operation::Join,
+    refused("join of .001 in the middle", true, Tool::Join,
             {.inputFile = u("video.001.avi"), .outputFolder = u("E:/out")},
             notFirstChunkMessage());
-    refused("join of .001 folder", true, Operation::Join, {.inputFile = u("D:\\data.001\\video")},
+    refused("join of .001 folder", true, Tool::Join, {.inputFile = u("D:\\data.001\\video")},
             notFirstChunkMessage());
-    refused("join of .001 after a colon", true, Operation::Join,
+    refused("join of .001 after a colon", true, Tool::Join,
             {.inputFile = u("D:\\data\\x.001:video")}, notFirstChunkMessage());
-    refused("posix join of .001 folder", false, Operation::Join,
+    refused("posix join of .001 folder", false, Tool::Join,
             {.inputFile = u("/data.001/video")}, notFirstChunkMessage());
 
     // Windows profile.
-    row("split defaults", true, Operation::Split, {.inputFile = u("D:\\data\\video.avi")},
+    row("split defaults", true, Tool::Split, {.inputFile = u("D:\\data\\video.avi")},
         startUp, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("D:\\data\\"),
          .outputName = u("video.avi")},
         withSplit("M", "Y"));
-    row("split units and no checksum", true, Operation::Split,
+    row("split units and no checksum", true, Tool::Split,
         {.inputFile = u("D:\\data\\video.avi")}, {.checksumPieceout = 1, .sizeUnit = 0}, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("D:\\data\\"),
          .outputName = u("video.avi")},
         withSplit("B", "N"));
-    row("split KByte", true, Operation::Split, {.inputFile = u("a\\b")}, {.sizeUnit = 1}, {},
+    row("split KByte", true, Tool::Split, {.inputFile = u("a\\b")}, {.sizeUnit = 1}, {},
         {.inputFile = u("a\\b"), .outputFolder = u("a\\"), .outputName = u("b")},
         withSplit("K", "Y"));
-    row("split no unit selected keeps the letter", true, Operation::Split,
+    row("split no unit selected keeps the letter", true, Tool::Split,
         {.inputFile = u("a\\b")}, {.sizeUnit = -1}, {},
         {.inputFile = u("a\\b"), .outputFolder = u("a\\"), .outputName = u("b")},
         withSplit("u", "Y"));
-    row("join defaults", true, Operation::Join, {.inputFile = u("D:\\data\\video.avi.001")},
+    row("join defaults", true, Tool::Join, {.inputFile = u("D:\\data\\video.avi.001")},
         startUp, {},
         {.inputFile = u("D:\\data\\video.avi.001"), .outputFolder = u("D:\\data\\"),
          .outputName = u("video.avi.001")},
         previousOptions);
-    row("checksum No empties typed folder and name", true, Operation::Checksum,
+    row("checksum No empties typed folder and name", true, Tool::Checksum,
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("E:\\sums\\"),
          .outputName = u("mine.txt")},
         startUp, {}, {.inputFile = u("D:\\data\\video.avi")}, withSave("N"));
-    row("checksum Yes timestamp name", true, Operation::Checksum,
+    row("checksum Yes timestamp name", true, Tool::Checksum,
         {.inputFile = u("D:\\data\\video.avi")}, saveYes, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("D:\\data\\"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
         withSave("Y"));
-    row("checksum Yes typed name unchanged", true, Operation::Checksum,
+    row("checksum Yes typed name unchanged", true, Tool::Checksum,
         {.inputFile = u("D:\\data\\video.avi"), .outputName = u("mine")}, saveYes, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("D:\\data\\"),
          .outputName = u("mine")},
         withSave("Y"));
-    row("folder with forward slashes gets a backslash", true, Operation::Split,
+    row("folder with forward slashes gets a backslash", true, Tool::Split,
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("E:/out")}, startUp, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("E:/out\\"),
          .outputName = u("video.avi")},
         withSplit("M", "Y"));
-    row("folder ending in slash kept", true, Operation::Split,
+    row("folder ending in slash kept", true, Tool::Split,
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("E:/out/")}, startUp, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("E:/out/"),
          .outputName = u("video.avi")},
         withSplit("M", "Y"));
-    row("drive-relative input", true, Operation::Checksum, {.inputFile = u("C:video.avi")},
+    row("drive-relative input", true, Tool::Checksum, {.inputFile = u("C:video.avi")},
         saveYes, {},
         {.inputFile = u("C:video.avi"), .outputFolder = u("C:\\"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
         withSave("Y"));
-    row("typed folder and name unchanged", true, Operation::Split,
+    row("typed folder and name unchanged", true, Tool::Split,
         {.inputFile = u("X:\\v.avi"), .outputFolder = u("D:\\data\\"), .outputName = u("part")},
         startUp, {},
         {.inputFile = u("X:\\v.avi"), .outputFolder = u("D:\\data\\"), .outputName = u("part")},
         withSplit("M", "Y"));
-    row("compare empties the name and fills the folder", true, Operation::Compare,
+    row("compare empties the name and fills the folder", true, Tool::Compare,
         {.inputFile = u("D:\\data\\a.bin"), .compareWith = u("E:/b.bin"),
          .outputName = u("* automatic naming *")},
         {.byteComparison = 1, .saveComparison = 0}, {},
         {.inputFile = u("D:\\data\\a.bin"), .compareWith = u("E:/b.bin"),
          .outputFolder = u("D:\\data\\")},
         withCompare("N", "Y"));
-    row("compare start-up radios", true, Operation::Compare,
+    row("compare start-up radios", true, Tool::Compare,
         {.inputFile = u("a.bin"), .compareWith = u("b.bin")}, startUp, {},
         {.inputFile = u("a.bin"), .compareWith = u("b.bin")}, withCompare("Y", "N"));
-    row("relative input keeps an empty folder", true, Operation::Join,
+    row("relative input keeps an empty folder", true, Tool::Join,
         {.inputFile = u("video.avi.001")}, startUp, {},
         {.inputFile = u("video.avi.001"), .outputName = u("video.avi.001")}, previousOptions);
 
     // POSIX profile.
-    row("posix split defaults", false, Operation::Split, {.inputFile = u("/data/video.avi")},
+    row("posix split defaults", false, Tool::Split, {.inputFile = u("/data/video.avi")},
         startUp, {},
         {.inputFile = u("/data/video.avi"), .outputFolder = u("/data/"),
          .outputName = u("video.avi")},
         withSplit("M", "Y"));
-    row("posix checksum Yes", false, Operation::Checksum, {.inputFile = u("/data/video.avi")},
+    row("posix checksum Yes", false, Tool::Checksum, {.inputFile = u("/data/video.avi")},
         saveYes, {},
         {.inputFile = u("/data/video.avi"), .outputFolder = u("/data/"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
         withSave("Y"));
-    row("posix colon is part of the name", false, Operation::Checksum,
+    row("posix colon is part of the name", false, Tool::Checksum,
         {.inputFile = u("C:video.avi")}, saveYes, {},
         {.inputFile = u("C:video.avi"), .outputName = u("20060303_14.05.09_C:video.avi.check")},
         withSave("Y"));
-    row("posix backslash is part of the name", false, Operation::Join,
+    row("posix backslash is part of the name", false, Tool::Join,
         {.inputFile = u("dir\\name.001")}, startUp, {},
         {.inputFile = u("dir\\name.001"), .outputName = u("dir\\name.001")}, previousOptions);
-    row("posix folder ending in backslash gets a slash", false, Operation::Split,
+    row("posix folder ending in backslash gets a slash", false, Tool::Split,
         {.inputFile = u("/data/v"), .outputFolder = u("out\\")}, startUp, {},
         {.inputFile = u("/data/v"), .outputFolder = u("out\\/"), .outputName = u("v")},
         withSplit("M", "Y"));
-    row("posix root folder", false, Operation::Split, {.inputFile = u("/v.avi")}, startUp, {},
+    row("posix root folder", false, Tool::Split, {.inputFile = u("/v.avi")}, startUp, {},
         {.inputFile = u("/v.avi"), .outputFolder = u("/"), .outputName = u("v.avi")},
         withSplit("M", "Y"));
-    row("posix checksum No", false, Operation::Checksum,
+    row("posix checksum No", false, Tool::Checksum,
         {.inputFile = u("/data/v"), .outputFolder = u("/o"), .outputName = u("n")}, startUp, {},
         {.inputFile = u("/data/v")}, withSave("N"));
 }
@@ -208,14 +210,14 @@ void TestRequests::plan_data()
 void TestRequests::plan()
 {
     QFETCH(bool, windows);
-    QFETCH(Operation, operation);
+    QFETCH(Tool, tool);
     QFETCH(RequestFields, in);
     QFETCH(RadioChoices, radios);
     QFETCH(QString, refusal);
     QFETCH(RequestFields, out);
     QFETCH(OptionValues, options);
 
-    const RequestPlan plan = planRequest(operation, in, radios, previousOptions, moment,
+    const RequestPlan plan = planRequest(tool, in, radios, previousOptions, moment,
                                          windows ? windowsProfile() : posixProfile());
     QCOMPARE(plan.refusal.value_or(QString()), refusal);
     QCOMPARE(plan.refusal.has_value(), !refusal.isEmpty());
@@ -226,9 +228,6 @@ void TestRequests::plan()
     QCOMPARE(plan.options.saveFlag, options.saveFlag);
     QCOMPARE(plan.options.compareMode, options.compareMode);
     QCOMPARE(plan.options.sizeUnitLetter, options.sizeUnitLetter);
-
-    const CommandEntry expected[] = {ChecksumCommand, CompareCommand, JoinCommand, SplitCommand};
-    QCOMPARE(plan.command, expected[int(operation)]);
 }
 
 void TestRequests::timestamp_data()
@@ -248,6 +247,18 @@ void TestRequests::timestamp()
 {
     QFETCH(QDateTime, now);
     QTEST(timestampPrefix(now), "expected");
+}
+
+// Skins name their button pictures by these numbers, top to bottom.
+void TestRequests::buttonNumbers()
+{
+    const Tool expected[] = {Tool::Split, Tool::Join, Tool::Checksum, Tool::Compare};
+    for (int number = 1; number <= 4; ++number) {
+        QVERIFY(toolOfButton(number) == expected[number - 1]);
+        QCOMPARE(toolDescriptor(expected[number - 1]).buttonNumber, number);
+    }
+    QVERIFY(!toolOfButton(0));
+    QVERIFY(!toolOfButton(5));
 }
 
 QTEST_APPLESS_MAIN(TestRequests)

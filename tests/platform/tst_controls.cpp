@@ -2,6 +2,7 @@
 // groups and file/folder fields.
 #include "operations/file_name_bytes.h"
 #include "platform/browse_edits.h"
+#include "platform/click_label.h"
 #include "platform/dialog_path.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -79,6 +80,9 @@ private slots:
     void readPngPicture();
     void failedLoadKeepsPicture();
     void drawsFromTopLeftUnscaledOverWhatIsBeneath();
+    void clicks_data();
+    void clicks();
+    void clickLabelLooksLikeALabel();
     void radioGroupSelection();
     void radioGroupKeyboard();
     void folderFieldBrowse();
@@ -169,6 +173,56 @@ void TestControls::drawsFromTopLeftUnscaledOverWhatIsBeneath()
     shown = parent.grab().toImage();
     QCOMPARE(shown.pixelColor(10, 5), QColor(Qt::blue));
     QCOMPARE(shown.pixelColor(50, 20), QColor(Qt::red));
+}
+
+void TestControls::clicks_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("picture control") << true;
+    QTest::newRow("click label") << false;
+}
+
+// A click is a left press and release inside; neither control takes the keyboard focus.
+void TestControls::clicks()
+{
+    QFETCH(bool, picture);
+    QWidget window;
+    QAbstractButton* control = picture ? static_cast<QAbstractButton*>(new PictureControl(&window))
+                                       : new ClickLabel(&window);
+    control->setGeometry(0, 0, 100, 30);
+    QSignalSpy clicks(control, &QAbstractButton::clicked);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicks.count(), 1);
+    QTest::mouseClick(control, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(150, 5));  // let go outside
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!control->isCheckable());
+}
+
+// Drawn by a label inside, so it looks exactly like one; an "&" in a skin name is no shortcut.
+void TestControls::clickLabelLooksLikeALabel()
+{
+    QWidget window;
+    QFont font = window.font();
+    font.setPixelSize(10);
+    font.setUnderline(true);
+    window.setFont(font);
+    QLabel plain(&window);
+    ClickLabel link(&window);
+    const QString text = QStringLiteral("[skin: Rock & Roll, a name long enough to wrap]");
+    plain.setText(text);
+    link.setText(text);
+    for (QWidget* w : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&link)}) {
+        w->setProperty("wordWrap", true);
+        w->setProperty("alignment", QVariant::fromValue(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop));
+        w->resize(120, 40);
+    }
+    QCOMPARE(link.text(), text);
+    QVERIFY(link.wordWrap());
+    QCOMPARE(link.grab().toImage(), plain.grab().toImage());
+    QVERIFY(link.shortcut().isEmpty());
 }
 
 void TestControls::radioGroupSelection()

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <future>
@@ -25,11 +26,27 @@ public:
     CurrentDirScope() : previous_(QDir::currentPath()) {}
     ~CurrentDirScope() { QDir::setCurrent(previous_); }
     bool enter() { return dir_.isValid() && QDir::setCurrent(dir_.path()); }
-    QString path() const { return QDir::currentPath(); }
 
 private:
     QString previous_;
     QTemporaryDir dir_;
+};
+
+// The base of the skin test classes: each test function runs in a fresh temporary current
+// directory.
+class SkinTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        cwd_ = std::make_unique<CurrentDirScope>();
+        QVERIFY(cwd_->enter());
+    }
+    void cleanup() { cwd_.reset(); }
+
+private:
+    std::unique_ptr<CurrentDirScope> cwd_;
 };
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)

@@ -28,17 +28,10 @@ QStringList otherEntries(const QStringList& expected)
 }
 }  // namespace
 
-class TestConfigFile : public QObject {
+class TestConfigFile : public SkinTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cwd_ = std::make_unique<CurrentDirScope>();
-        QVERIFY(cwd_->enter());
-    }
-    void cleanup() { cwd_.reset(); }
-
     void loadReadsLineOne_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -193,8 +186,6 @@ private slots:
         QCOMPARE(otherEntries({kConf}), QStringList());
     }
 
-private:
-    std::unique_ptr<CurrentDirScope> cwd_;
 };
 
 QTEST_GUILESS_MAIN(TestConfigFile)

@@ -34,17 +34,10 @@ QStringList expectedShown(const QString& directory, const QStringList& names)
 }
 }  // namespace
 
-class TestSkinLoader : public QObject {
+class TestSkinLoader : public SkinTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cwd_ = std::make_unique<CurrentDirScope>();
-        QVERIFY(cwd_->enter());
-    }
-    void cleanup() { cwd_.reset(); }
-
     void parseSkinText_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -356,8 +349,6 @@ private slots:
         QVERIFY(fake.attempts.isEmpty());
     }
 
-private:
-    std::unique_ptr<CurrentDirScope> cwd_;
 };
 
 QTEST_GUILESS_MAIN(TestSkinLoader)

@@ -35,17 +35,10 @@ QString withCwd(QString text)
 }
 }  // namespace
 
-class TestSkinSelection : public QObject {
+class TestSkinSelection : public SkinTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cwd_ = std::make_unique<CurrentDirScope>();
-        QVERIFY(cwd_->enter());
-    }
-    void cleanup() { cwd_.reset(); }
-
     void selectSkin_data()
     {
         QTest::addColumn<bool>("executablePresent");
@@ -150,8 +143,6 @@ private slots:
         QCOMPARE(readFile(kConf), QFile::encodeName(ui.answer) + "\r\n");
     }
 
-private:
-    std::unique_ptr<CurrentDirScope> cwd_;
 };
 
 QTEST_GUILESS_MAIN(TestSkinSelection)

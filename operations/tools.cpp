@@ -1,0 +1,148 @@
+#include "operations/tools.h"
+
+#include "operations/command_composition.h"
+#include "operations/path_parts.h"
+#include "operations/requests.h"
+
+namespace quarnel {
+
+namespace {
+
+QString yesNo(int selectedItem)
+{
+    return selectedItem == 0 ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+QString outputPath(const CompositionFields& fields)
+{
+    return fields.outputFolder + fields.outputName;
+}
+
+std::optional<QString> noRefusal(const RequestFields&, const PlatformProfile&)
+{
+    return std::nullopt;
+}
+
+void nameAfterInput(RequestFields& fields, const QString& inputName, const QDateTime&)
+{
+    if (fields.outputName.isEmpty())
+        fields.outputName = inputName;
+}
+
+// --- Checksum ---
+
+void checksumName(RequestFields& fields, const QString& inputName, const QDateTime& now)
+{
+    if (fields.outputName.isEmpty())
+        fields.outputName = timestampPrefix(now) + inputName + QLatin1String(".check");
+}
+
+void checksumOptions(const RadioChoices& radios, RequestFields& fields, OptionValues& options)
+{
+    options.saveFlag = yesNo(radios.saveChecksum);
+    if (options.saveFlag == QLatin1String("N")) {
+        fields.outputFolder.clear();
+        fields.outputName.clear();
+    }
+}
+
+void checksumArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options)
+{
+    line.quoted(fields.inputFile).bare(options.saveFlag);
+    if (options.saveFlag == QLatin1String("Y"))
+        line.quoted(outputPath(fields));
+}
+
+// --- Compare ---
+
+std::optional<QString> compareRefusal(const RequestFields& fields, const PlatformProfile&)
+{
+    if (fields.compareWith.isEmpty())
+        return compareWithMissingMessage(fields.inputFile);
+    return std::nullopt;
+}
+
+// The compare tool names its output itself.
+void compareName(RequestFields& fields, const QString&, const QDateTime&)
+{
+    fields.outputName.clear();
+}
+
+void compareOptions(const RadioChoices& radios, RequestFields&, OptionValues& options)
+{
+    options.compareMode = yesNo(radios.byteComparison);
+    options.saveFlag = yesNo(radios.saveComparison);
+}
+
+void compareArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options)
+{
+    line.quoted(fields.inputFile).quoted(fields.compareWith).bare(options.compareMode).bare(options.saveFlag);
+}
+
+// --- Join ---
+
+std::optional<QString> joinRefusal(const RequestFields& fields, const PlatformProfile& profile)
+{
+    if (extensionPart(fields.inputFile, profile) != QLatin1String(".001"))
+        return notFirstChunkMessage();
+    return std::nullopt;
+}
+
+void joinOptions(const RadioChoices&, RequestFields&, OptionValues&) {}
+
+void joinArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues&)
+{
+    line.quoted(fields.inputFile).quoted(outputPath(fields));
+}
+
+// --- Split ---
+
+void splitOptions(const RadioChoices& radios, RequestFields&, OptionValues& options)
+{
+    switch (radios.sizeUnit) {
+    case 0: options.sizeUnitLetter = QStringLiteral("B"); break;
+    case 1: options.sizeUnitLetter = QStringLiteral("K"); break;
+    case 2: options.sizeUnitLetter = QStringLiteral("M"); break;
+    default: break;  // no item selected: the letter stays as it was
+    }
+    options.saveFlag = yesNo(radios.checksumPieceout);
+}
+
+void splitArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options)
+{
+    line.quoted(fields.inputFile)
+        .bare(fields.chunkSize)
+        .bare(options.sizeUnitLetter)
+        .bare(options.saveFlag)
+        .quoted(outputPath(fields));
+}
+
+// In the order of kTools.
+const std::array<ToolDescriptor, 4> kDescriptors{{
+    {3, "ImageButtonChecksumApp", "PanelChecksumFile", true, "", &PlatformProfile::checksumTool,
+     noRefusal, checksumName, checksumOptions, checksumArguments},
+    {4, "ImageButtonCompareApp", "PanelCompareFiles", false, "* automatic naming *",
+     &PlatformProfile::compareTool, compareRefusal, compareName, compareOptions, compareArguments},
+    {2, "ImageButtonJoinApp", "PanelJoinFiles", true, "", &PlatformProfile::splitJoinTool, joinRefusal,
+     nameAfterInput, joinOptions, joinArguments},
+    {1, "ImageButtonSplitApp", "PanelSplitFile", true, "", &PlatformProfile::splitJoinTool, noRefusal,
+     nameAfterInput, splitOptions, splitArguments},
+}};
+
+}  // namespace
+
+const ToolDescriptor& toolDescriptor(Tool tool)
+{
+    return kDescriptors[toolIndex(tool)];
+}
+
+std::optional<Tool> toolOfButton(int number)
+{
+    for (Tool tool : kTools) {
+        if (toolDescriptor(tool).buttonNumber == number)
+            return tool;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quarnel
