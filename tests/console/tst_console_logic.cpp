@@ -318,11 +318,9 @@ void TstConsoleLogic::checksumFileErrors()
 
 void TstConsoleLogic::checksumFileRefusedAtItsFirstLongLine()
 {
-    // 64 MiB of one line: refused once a line passes what any name can take, with little read.
+    // One line four times longer than any name can take: refused with its first bytes, never quoted.
     QTemporaryDir dir;
-    write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(64 << 20, 'x'));
-    QElapsedTimer timer;
-    timer.start();
+    write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(4 * kMaxChecksumLine, 'x'));
     const auto [code, message] = error_of([&] { read_checksum_file(path_of(dir, "huge.checksum")); });
     QCOMPARE(code, int(kExitVerify));
     QVERIFY2(message.contains("a line is longer than"), qPrintable(message));

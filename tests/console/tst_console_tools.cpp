@@ -1,6 +1,7 @@
 // pieceout, twinscan and sumtally run as processes on real files: round trips, reports, and every
 // refusal and failure leaving the inputs intact and no partial output behind.
 #include "console/common/checksum_file.h"
+#include "reference_sums.h"
 #include "tool_runner.h"
 
 #include <QtTest>
@@ -51,23 +52,6 @@ QStringList entries(const QString &dir)
     QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     l.sort();
     return l;
-}
-
-uint32_t adler_of(const QByteArray &b)
-{
-    return uint32_t(adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(b.constData()),
-                            uInt(b.size())));
-}
-
-uint32_t fletcher_of(const QByteArray &b)
-{
-    uint32_t s1 = 0, s2 = 0;
-    for (qsizetype i = 0; i < b.size(); i += 2) {
-        const uint32_t w = uint8_t(b[i]) | (i + 1 < b.size() ? uint32_t(uint8_t(b[i + 1])) << 8 : 0);
-        s1 = (s1 + w) % 65535;
-        s2 = (s2 + s1) % 65535;
-    }
-    return (s2 << 16) | s1;
 }
 
 QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
@@ -253,13 +237,13 @@ void TstConsoleTools::splitJoinRoundTrip()
         QCOMPARE(int(parsed.entries.size()), chunks + 1);
         QCOMPARE(QString::fromStdString(parsed.entries[0].name), QString("video.avi"));
         QCOMPARE(parsed.entries[0].sums.size, uint64_t(data.size()));
-        QCOMPARE(parsed.entries[0].sums.adler32, adler_of(data));
-        QCOMPARE(parsed.entries[0].sums.fletcher32, fletcher_of(data));
+        QCOMPARE(parsed.entries[0].sums.adler32, reference_adler32(data));
+        QCOMPARE(parsed.entries[0].sums.fletcher32, reference_fletcher32(data));
         for (int i = 1; i <= chunks; ++i) {
             const QByteArray c = read_file(chunk(input, i));
             QCOMPARE(QString::fromStdString(parsed.entries[i].name), QFileInfo(chunk(input, i)).fileName());
-            QCOMPARE(parsed.entries[i].sums.adler32, adler_of(c));
-            QCOMPARE(parsed.entries[i].sums.fletcher32, fletcher_of(c));
+            QCOMPARE(parsed.entries[i].sums.adler32, reference_adler32(c));
+            QCOMPARE(parsed.entries[i].sums.fletcher32, reference_fletcher32(c));
         }
     }
 
@@ -786,7 +770,7 @@ void TstConsoleTools::filesOver4GiB()
     const uLong zerosAdler = uLong((hole % 65521) << 16 | 1); // zeros keep s1 = 1, s2 += s1
     const uint32_t adler = uint32_t(adler32(zerosAdler, reinterpret_cast<const Bytef *>(tail.data()),
                                             uInt(tail.size())));
-    const uint32_t fletcher = fletcher_of(QByteArray(1, '\0') + tail); // zero words add nothing
+    const uint32_t fletcher = reference_fletcher32(QByteArray(1, '\0') + tail); // zero words add nothing
     const QByteArray expected = "SIZE (" + a.toUtf8() + ") = " + QByteArray::number(hole + 5) +
                                 "\nADLER32 (" + a.toUtf8() + ") = " +
                                 QByteArray::fromStdString(quarnel::hex8(adler)) + "\nFLETCHER32 (" +
@@ -1106,7 +1090,7 @@ void TstConsoleTools::namesFromChecksumFilesAreEscaped()
     write_file(dir.filePath("v.001"), "abc");
     const QByteArray start = name.contains('\\') ? "\\" : "";
     const QByteArray sums = ") = 3\nADLER32 (%1) = 024d0127\nFLETCHER32 (%1) = " +
-                            QByteArray::fromStdString(quarnel::hex8(fletcher_of("abc"))) + "\n";
+                            QByteArray::fromStdString(quarnel::hex8(reference_fletcher32("abc"))) + "\n";
     auto facts = [&](const QByteArray &n) {
         return start + "SIZE (" + n + QByteArray(sums).replace("%1", n).replace("\nA", "\n" + start + "A")
                                                      .replace("\nF", "\n" + start + "F");
