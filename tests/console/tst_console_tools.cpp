@@ -453,6 +453,7 @@ void TstConsoleTools::inputsAreNeverOutputs_data()
     QTest::newRow("checksum onto the input") << kSumtally << QStringList{"x.001", "Y", "x.001"};
     QTest::newRow("report onto the other file")
         << kTwinscan << QStringList{"x.001", "x.001.twinscan.txt", "Y", "Y"};
+    QTest::newRow("report onto the input via a link") << kTwinscan << QStringList{"x.003", "x.001", "Y", "Y"};
 }
 
 void TstConsoleTools::inputsAreNeverOutputs()
@@ -463,6 +464,7 @@ void TstConsoleTools::inputsAreNeverOutputs()
     for (const char *name : {"x.001", "x.002", "x.003", "x.checksum", "x.001.twinscan.txt"})
         write_file(dir.filePath(name), QByteArray(name) + " content");
     QVERIFY(QFile::link(dir.filePath("x.002"), dir.filePath("link")));
+    QVERIFY(QFile::link(dir.filePath("x.003"), dir.filePath("x.003.twinscan.txt")));
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path(), 0, true, "y"}); // even a yes does not help
     QCOMPARE(r.exitCode, 2);
