@@ -15,15 +15,17 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
 
 namespace quarnel {
 
-// An input of the run, which no output may replace.
+// An input of the run, which no output may replace. Read only while a plan is made, so the
+// name may point into the caller's strings.
 struct KeptInput {
-    std::string path;
+    std::string_view path;
     std::optional<FileId> id; // of the open file; none for a name that does not exist (yet)
     const char *refusal;      // said after "OUTPUT: " when an output would replace it
     // An output made from this input allows at most these permissions; an input that is only
