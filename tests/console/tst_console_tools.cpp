@@ -627,7 +627,8 @@ void TstConsoleTools::interruptRemovesPartialOutput()
     const pid_t pid = start_tool(kPieceout, {"in", "1", "K", "Y", "in"}, dir.path(), logs.filePath("err"));
     QElapsedTimer waited;
     waited.start();
-    while (entries(dir.path()).size() < 10 && waited.elapsed() < 20000)
+    // The line names ten outputs, then counts the rest: interrupt once more than ten exist.
+    while (entries(dir.path()).size() < 13 && waited.elapsed() < 20000)
         QThread::usleep(200);
     kill(pid, SIGINT);
     const int code = wait_tool(pid);
