@@ -1,11 +1,11 @@
 #include "console/common/checksum_file.h"
 #include "console/common/errors.h"
 #include "console/common/file_io.h"
+#include "console/common/output_plan.h"
 #include "console/common/paths.h"
 #include "console/common/printable.h"
 #include "console/common/progress.h"
 #include "console/common/sum_file.h"
-#include "console/common/output_plan.h"
 #include "console/pieceout/pieceout.h"
 
 #include <algorithm>

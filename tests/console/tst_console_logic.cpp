@@ -1,5 +1,6 @@
 // Command-line words, chunk names, the checksum file format, shown names, and the file handling
-// under the console tools (outputs put in place all or nothing, inputs that change while read).
+// under the console tools (the rules every output follows, outputs put in place all or nothing,
+// inputs that change while read).
 #include "console/common/args.h"
 #include "console/common/checksum_file.h"
 #include "console/common/chunk_set.h"
