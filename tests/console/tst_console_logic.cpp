@@ -10,6 +10,7 @@
 #include "console/common/printable.h"
 #include "console/common/output_plan.h"
 #include "console/common/safe_output.h"
+#include "test_files.h"
 
 #include <QtTest>
 
@@ -33,26 +34,6 @@ std::vector<std::string> words(const QStringList &list)
     return out;
 }
 
-void write_file(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), data.size());
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString &dir)
-{
-    QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    l.sort();
-    return l;
-}
-
 std::string path_of(const QTemporaryDir &dir, const QString &name)
 {
     return QFile::encodeName(dir.filePath(name)).toStdString();
@@ -68,12 +49,6 @@ std::pair<int, QString> error_of(Fn fn)
         return {e.code, QString::fromStdString(e.message)};
     }
     return {0, QString()};
-}
-
-int mode_of(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 ChecksumEntry entry(const char *name, uint64_t size) { return {name, {size, 1, 0}}; }

@@ -2,6 +2,7 @@
 // refusal and failure leaving the inputs intact and no partial output behind.
 #include "console/common/checksum_file.h"
 #include "reference_sums.h"
+#include "test_files.h"
 #include "tool_runner.h"
 
 #include <QtTest>
@@ -33,36 +34,9 @@ QByteArray random_bytes(qsizetype n, uint32_t seed)
     return b;
 }
 
-void write_file(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), data.size());
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Every entry, hidden ones (temporary outputs) included.
-QStringList entries(const QString &dir)
-{
-    QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    l.sort();
-    return l;
-}
-
 QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
-
-int mode_of(const QString &path)
-{
-    struct stat st {};
-    return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 // Starts a tool in dir with stdin and stdout on /dev/null and stderr into errPath.
 pid_t start_tool(const QString &program, const QStringList &args, const QString &dir,
