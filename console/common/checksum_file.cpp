@@ -183,9 +183,10 @@ ParsedChecksums parse_checksum_text(const std::string &text)
     return parser.finish();
 }
 
-ParsedChecksums read_checksum_file(const std::string &path)
+ParsedChecksums read_checksum_file(const std::string &path) { return read_checksum_file(InputFile(path)); }
+
+ParsedChecksums read_checksum_file(const InputFile &in)
 {
-    InputFile in(path);
     ChecksumParser parser;
     struct FirstBadLine {};
     try {

@@ -14,6 +14,8 @@
 
 namespace quarnel {
 
+class InputFile;
+
 struct ChecksumEntry {
     std::string name;
     Sums sums;
@@ -58,6 +60,7 @@ ParsedChecksums parse_checksum_text(const std::string &text);
 // Reads and parses a checksum file; an unreadable file is an input error, one with a line longer
 // than kMaxChecksumLine a checksum error (kExitVerify).
 ParsedChecksums read_checksum_file(const std::string &path);
+ParsedChecksums read_checksum_file(const InputFile &in);
 
 // "0a1b2c3d"
 std::string hex8(uint32_t value);

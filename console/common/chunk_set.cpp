@@ -41,7 +41,7 @@ std::vector<Chunk> find_chunks(const std::string &base)
         if (!entry_exists(path))
             break;
         const InputFile in(path);
-        chunks.push_back({path, in.size(), in.mode()});
+        chunks.push_back({path, in.size(), in.mode(), in.id()});
     }
     if (chunks.empty()) // the first chunk is given explicitly; say why it cannot be used
         InputFile first(chunk_name(base, 1));

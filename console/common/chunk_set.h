@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/common/checksum_file.h"
+#include "console/common/file_io.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@ struct Chunk {
     std::string path;
     uint64_t size = 0; // when listed
     mode_t mode = 0;
+    FileId id;
 };
 
 // base.001, base.002, ... as far as they exist, with their sizes; a gap (a later chunk within

@@ -60,8 +60,7 @@ void InputFile::take(int fd)
                                         "copy it to a regular file first"});
     }
     size_ = uint64_t(st.st_size);
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
+    id_ = {st.st_dev, st.st_ino};
     mode_ = st.st_mode;
     mtime_ = st.st_mtim;
     ctime_ = st.st_ctim;

@@ -10,6 +10,13 @@
 
 namespace quarnel {
 
+// Which file a name led to when it was opened: another name for the same file has the same id.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
+
 // An input file opened read-only; refuses folders, FIFOs and other non-regular files without
 // waiting on them, and pseudo-files whose size says nothing about their contents.
 class InputFile {
@@ -24,8 +31,7 @@ public:
     int fd() const { return fd_; }
     uint64_t size() const { return size_; }
     const std::string &path() const { return path_; }
-    dev_t device() const { return dev_; }
-    ino_t inode() const { return ino_; }
+    FileId id() const { return id_; }
     mode_t mode() const { return mode_; }
 
     // Throws an input error when the file was written to or changed size since it was opened, so
@@ -37,8 +43,7 @@ private:
     std::string path_;
     int fd_ = -1;
     uint64_t size_ = 0;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    FileId id_;
     mode_t mode_ = 0;
     struct timespec mtime_ {};
     struct timespec ctime_ {};

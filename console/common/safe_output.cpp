@@ -1,7 +1,6 @@
 #include "console/common/safe_output.h"
 
 #include "console/common/errors.h"
-#include "console/common/interrupt.h"
 #include "console/common/paths.h"
 #include "console/common/printable.h"
 
@@ -56,7 +55,8 @@ bool rename_noreplace(const std::string &from, const std::string &to)
 
 const std::vector<std::string> &removed_outputs() { return g_removed; }
 
-TempOutput::TempOutput(const std::string &target, mode_t mode) : target_(target)
+TempOutput::TempOutput(const std::string &target, mode_t mode, bool mayReplace)
+    : target_(target), mayReplace_(mayReplace)
 {
     const std::string folder = folder_part(target);
     if (can_link_unnamed()) {
@@ -143,16 +143,9 @@ void TempOutput::finish_error(int err)
     throw_errno(kExitOutput, target_, err);
 }
 
-void TempOutput::commit(bool mayReplace)
-{
-    std::set<std::string> replace;
-    if (mayReplace)
-        replace.insert(target_);
-    commit_all({this}, replace, {});
-}
+void TempOutput::commit() { commit_all({this}, {}); }
 
-void commit_all(std::vector<TempOutput *> outputs, const std::set<std::string> &mayReplace,
-                const std::vector<std::string> &remove)
+void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove)
 {
     // Swapped and MovedAside keep the old file under `aside` until everything is in place.
     enum class Kind { Added, Swapped, Replaced, MovedAside };
@@ -166,7 +159,7 @@ void commit_all(std::vector<TempOutput *> outputs, const std::set<std::string> &
         for (TempOutput *out : outputs) {
             const std::string &target = out->target_;
             bool placed = false;
-            if (mayReplace.count(target) && entry_exists(target)) {
+            if (out->mayReplace_ && entry_exists(target)) {
                 out->close_file();
                 if (::renameat2(AT_FDCWD, out->temp_.c_str(), AT_FDCWD, target.c_str(),
                                 RENAME_EXCHANGE) == 0) {
@@ -239,68 +232,6 @@ bool entry_exists(const std::string &path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-void refuse_folder(const std::string &path)
-{
-    struct stat st {};
-    if ((::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || path.back() == '/')
-        throw ToolError{kExitOutput, path + ": is a folder; give a file name for the output"};
-}
-
-bool same_file(const std::string &a, const std::string &b)
-{
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool is_yes(std::string answer)
-{
-    const size_t first = answer.find_first_not_of(" \t\r");
-    const size_t last = answer.find_last_not_of(" \t\r");
-    answer = first == std::string::npos ? std::string() : answer.substr(first, last - first + 1);
-    for (char &c : answer)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return answer == "y" || answer == "yes";
-}
-
-void confirm_replace(const std::string &tool, const std::vector<std::string> &existing)
-{
-    if (existing.empty())
-        return;
-    std::string what = printable(existing.front());
-    if (existing.size() > 1)
-        what += " and " + std::to_string(existing.size() - 1) + " more file" +
-                (existing.size() > 2 ? "s" : "");
-    const std::string verb = existing.size() > 1 ? " exist" : " exists";
-    if (!::isatty(STDIN_FILENO))
-        throw ToolError{kExitNotReplaced,
-                        what + verb + "; not replaced without a yes on the console (no terminal to ask)"};
-    for (size_t i = 0; i < existing.size() && i < 10; ++i)
-        std::fprintf(stderr, "%s: %s exists\n", tool.c_str(), printable(existing[i]).c_str());
-    if (existing.size() > 10)
-        std::fprintf(stderr, "%s: ... and %zu more\n", tool.c_str(), existing.size() - 10);
-    std::fprintf(stderr, "%s: replace %s? [y/N] ", tool.c_str(),
-                 existing.size() > 1 ? "them" : "it");
-    std::fflush(stderr);
-    std::string answer;
-    for (;;) {
-        char c;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            check_interrupted();
-            continue;
-        }
-        if (n <= 0 || c == '\n')
-            break;
-        answer += c;
-    }
-    check_interrupted();
-    if (is_yes(answer))
-        return;
-    throw ToolError{kExitNotReplaced, what + verb + "; not replaced"};
 }
 
 } // namespace quarnel

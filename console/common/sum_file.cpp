@@ -10,10 +10,6 @@ namespace quarnel {
 
 namespace {
 
-// Each of the two readers takes slices of this size in turn (even, so Fletcher-32 words never
-// straddle two slices).
-constexpr uint64_t kSlice = uint64_t(16) << 20;
-
 Sums sum_serial(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress)
 {
     SumState state;
@@ -31,14 +27,17 @@ Sums sum_serial(const InputFile &in, uint64_t offset, uint64_t len, Progress *pr
 // nearly double the rate. The readers take the slices in turn (the main thread the even ones, a
 // helper thread the odd ones) and meet after each pair, so the file is still read front to back,
 // the parts are combined in order and memory use stays fixed.
-Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress)
+Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress,
+               const SumSlicing &slicing)
 {
-    if (len < 4 * kSlice || std::thread::hardware_concurrency() < 2)
+    const uint64_t slice = slicing.slice;
+    const bool usableSlice = slice > 0 && slice % 2 == 0;
+    if (len < slicing.twoReadersFrom || !usableSlice || std::thread::hardware_concurrency() < 2)
         return sum_serial(in, offset, len, progress);
 
-    const uint64_t slices = (len + kSlice - 1) / kSlice;
+    const uint64_t slices = (len + slice - 1) / slice;
     const uint64_t rounds = (slices + 1) / 2;
-    auto sliceLen = [&](uint64_t i) { return std::min(kSlice, len - i * kSlice); };
+    auto sliceLen = [&](uint64_t i) { return std::min(slice, len - i * slice); };
 
     // A failure in either reader stops both after the current pair; the flag is latched while
     // both wait, so they leave at the same meeting.
@@ -53,7 +52,7 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
             const uint64_t i = 2 * r + 1;
             if (i < slices && !failed.load()) {
                 try {
-                    helperSums[r % 2] = sum_serial(in, offset + i * kSlice, sliceLen(i), nullptr);
+                    helperSums[r % 2] = sum_serial(in, offset + i * slice, sliceLen(i), nullptr);
                 } catch (...) {
                     helperError = std::current_exception();
                     failed = true;
@@ -71,7 +70,7 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
         Sums mine{0, 1, 0};
         if (!failed.load()) {
             try {
-                mine = sum_serial(in, offset + i * kSlice, sliceLen(i), progress);
+                mine = sum_serial(in, offset + i * slice, sliceLen(i), progress);
             } catch (...) {
                 mainError = std::current_exception();
                 failed = true;

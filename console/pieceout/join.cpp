@@ -5,11 +5,12 @@
 #include "console/common/paths.h"
 #include "console/common/printable.h"
 #include "console/common/progress.h"
-#include "console/common/safe_output.h"
+#include "console/common/output_plan.h"
 #include "console/common/sum_file.h"
 #include "console/pieceout/pieceout.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace quarnel {
@@ -18,9 +19,10 @@ namespace {
 
 // Every chunk against its entry, before anything is written. Returns the whole file's sums.
 Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
-                   const std::string &sumPath)
+                   const InputFile &sumFile)
 {
-    const ParsedChecksums parsed = read_checksum_file(sumPath);
+    const std::string &sumPath = sumFile.path();
+    const ParsedChecksums parsed = read_checksum_file(sumFile);
     if (!parsed.error.empty())
         throw ToolError{kExitVerify, sumPath + ": " + parsed.error};
     const ChunkSums sums = match_chunk_entries(parsed.entries, chunks, base, sumPath);
@@ -58,40 +60,38 @@ int join_chunks(const JoinOptions &o)
     const std::vector<Chunk> chunks = find_chunks(base);
     const std::string sumPath = base + ".checksum";
 
-    refuse_folder(output);
+    // Opened now, so that the output is checked against the file that is verified.
+    std::unique_ptr<InputFile> sumFile;
+    if (entry_exists(sumPath))
+        sumFile = std::make_unique<InputFile>(sumPath);
+    std::vector<KeptInput> inputs;
     for (const Chunk &c : chunks)
-        if (output == c.path || same_file(output, c.path))
-            throw ToolError{kExitUsage, output + ": is one of the chunks; choose another output"};
-    if (output == sumPath || same_file(output, sumPath))
-        throw ToolError{kExitUsage, output + ": is the checksum file; choose another output"};
+        inputs.push_back({c.path, c.id, "is one of the chunks; choose another output", c.mode});
+    inputs.push_back({sumPath, sumFile ? std::optional(sumFile->id()) : std::nullopt,
+                      "is the checksum file; choose another output"});
+    OutputPlan plan({output}, {}, inputs);
 
     std::optional<Sums> whole;
-    if (entry_exists(sumPath))
-        whole = verify_chunks(chunks, base, sumPath);
-
-    const bool replace = entry_exists(output);
-    if (replace)
-        confirm_replace("pieceout", {output});
+    if (sumFile)
+        whole = verify_chunks(chunks, base, *sumFile);
+    plan.confirm("pieceout");
 
     uint64_t total = 0;
-    mode_t mode = 0666;
-    for (const Chunk &c : chunks) {
+    for (const Chunk &c : chunks)
         total += c.size;
-        mode &= output_mode(c.mode);
-    }
-    TempOutput out(output, mode);
+    const std::unique_ptr<TempOutput> out = plan.create(output);
     Progress progress("joining", total);
-    copy_chunks(chunks, out.fd(), output, [&](uint64_t n) { progress.add(n); });
+    copy_chunks(chunks, out->fd(), output, [&](uint64_t n) { progress.add(n); });
     if (whole) {
         // What was written, read back, against the whole file's sums.
         Progress check("checking", total);
-        const Sums got = sum_file(InputFile(output, out.fd()), &check);
+        const Sums got = sum_file(InputFile(output, out->fd()), &check);
         check.finish();
         if (got != *whole)
             throw ToolError{kExitVerify, output + ": the joined file does not match the sums in " +
                                              sumPath + "; nothing written"};
     }
-    out.commit(replace);
+    out->commit();
     const double secs = progress.finish();
     const std::string verified = whole ? ", verified against " + printable(sumPath) : "";
     std::printf("pieceout: joined %zu chunk%s into %s (%s) in %.2f s (%s)%s\n", chunks.size(),

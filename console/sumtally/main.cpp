@@ -5,7 +5,7 @@
 #include "console/common/errors.h"
 #include "console/common/paths.h"
 #include "console/common/printable.h"
-#include "console/common/safe_output.h"
+#include "console/common/output_plan.h"
 #include "console/common/sum_file.h"
 #include "console/common/tool_main.h"
 #include "console/sumtally/verify.h"
@@ -33,20 +33,11 @@ int run(const std::vector<std::string> &args)
         return verify_listed_files(o.checkFile);
 
     InputFile in(o.input);
-    bool replace = false;
-    if (o.save) {
-        if (same_file(o.input, o.output))
-            throw ToolError{kExitUsage, o.output + ": is the input itself; not overwriting it"};
-        refuse_folder(o.output);
-        if (entry_exists(o.output)) {
-            confirm_replace(kInfo.name, {o.output});
-            replace = true;
-        }
-    }
     // Created before the long read, so an unwritable folder is reported at once.
     std::unique_ptr<TempOutput> out;
     if (o.save)
-        out = std::make_unique<TempOutput>(o.output, output_mode(in.mode()));
+        out = open_destination(kInfo.name, o.output,
+                               {source_input(in, "is the input itself; not overwriting it")});
 
     Progress progress("sumtally", in.size());
     const Sums sums = sum_file(in, &progress);
@@ -58,7 +49,7 @@ int run(const std::vector<std::string> &args)
     if (out) {
         const std::vector<ChecksumEntry> saved{{relative_to_folder_of(o.input, o.output), sums}};
         write_all(out->fd(), o.output, format_checksum_entries(saved));
-        out->commit(replace);
+        out->commit();
     }
     std::printf("sumtally: %s checked in %.2f s (%s)%s\n", format_bytes(sums.size).c_str(), secs,
                 format_rate(sums.size, secs).c_str(),

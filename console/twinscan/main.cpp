@@ -3,7 +3,7 @@
 #include "console/common/errors.h"
 #include "console/common/file_io.h"
 #include "console/common/printable.h"
-#include "console/common/safe_output.h"
+#include "console/common/output_plan.h"
 #include "console/common/tool_main.h"
 #include "console/twinscan/compare.h"
 
@@ -26,27 +26,21 @@ int run(const std::vector<std::string> &args)
     const CompareOptions &o = parsed.options;
 
     std::unique_ptr<TempOutput> out;
-    bool replace = false;
     const std::string reportPath = report_path(o.input);
     if (o.save) {
-        // Unusable inputs are reported before asking anything.
+        // Unusable inputs are reported before asking anything. The report tells about both
+        // files: no more readable than either.
         const InputFile first(o.input), second(o.other);
-        if (same_file(reportPath, o.other))
-            throw ToolError{kExitUsage, reportPath + ": is the file to compare with; not overwriting it"};
-        refuse_folder(reportPath);
-        if (entry_exists(reportPath)) {
-            confirm_replace(kInfo.name, {reportPath});
-            replace = true;
-        }
-        // The report tells about both files: no more readable than either.
-        out = std::make_unique<TempOutput>(reportPath, output_mode(first.mode() & second.mode()));
+        out = open_destination(kInfo.name, reportPath,
+                               {source_input(first, "is the input itself; not overwriting it"),
+                                source_input(second, "is the file to compare with; not overwriting it")});
     }
     const CompareResult result = compare_files(o.input, o.other, o.byteToByte);
     const std::string report = format_report(result);
     std::fputs(report.c_str(), stdout);
     if (out) {
         write_all(out->fd(), reportPath, report);
-        out->commit(replace);
+        out->commit();
         std::printf("twinscan: report saved to %s\n", printable(reportPath).c_str());
     }
     return result.identical() ? kExitOk : kExitDifferent;

@@ -1,5 +1,6 @@
 // Command-line words, chunk names, the checksum file format, shown names, and the file handling
-// under the console tools (outputs put in place all or nothing, inputs that change while read).
+// under the console tools (the rules every output follows, outputs put in place all or nothing,
+// inputs that change while read).
 #include "console/common/args.h"
 #include "console/common/checksum_file.h"
 #include "console/common/chunk_set.h"
@@ -7,13 +8,17 @@
 #include "console/common/file_io.h"
 #include "console/common/paths.h"
 #include "console/common/printable.h"
+#include "console/common/output_plan.h"
 #include "console/common/safe_output.h"
+#include "test_files.h"
 
 #include <QtTest>
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quarnel;
 
@@ -27,26 +32,6 @@ std::vector<std::string> words(const QStringList &list)
     for (const QString &w : list)
         out.push_back(w.toStdString());
     return out;
-}
-
-void write_file(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), data.size());
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString &dir)
-{
-    QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    l.sort();
-    return l;
 }
 
 std::string path_of(const QTemporaryDir &dir, const QString &name)
@@ -96,6 +81,8 @@ private slots:
     void checkOption();
     void chunkEntriesMatchedByName_data();
     void chunkEntriesMatchedByName();
+    void outputRules_data();
+    void outputRules();
     void commitIsAllOrNothing_data();
     void commitIsAllOrNothing();
     void inputChangedWhileRead();
@@ -318,11 +305,9 @@ void TstConsoleLogic::checksumFileErrors()
 
 void TstConsoleLogic::checksumFileRefusedAtItsFirstLongLine()
 {
-    // 64 MiB of one line: refused once a line passes what any name can take, with little read.
+    // One line four times longer than any name can take: refused with its first bytes, never quoted.
     QTemporaryDir dir;
-    write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(64 << 20, 'x'));
-    QElapsedTimer timer;
-    timer.start();
+    write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(4 * kMaxChecksumLine, 'x'));
     const auto [code, message] = error_of([&] { read_checksum_file(path_of(dir, "huge.checksum")); });
     QCOMPARE(code, int(kExitVerify));
     QVERIFY2(message.contains("a line is longer than"), qPrintable(message));
@@ -450,6 +435,118 @@ void TstConsoleLogic::chunkEntriesMatchedByName()
     }
 }
 
+void TstConsoleLogic::outputRules_data()
+{
+    // The folder holds the input "in" (0640), a checksum file "sums" (0600) that is only
+    // consulted, a folder "sub" and an old chunk "old.002"; "listed" is read if it exists.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("there");  // what stands at the target beforehand
+    QTest::addColumn<QString>("stale");  // an old file of the set, removed once the output is in
+    QTest::addColumn<int>("code");       // of the refusal, 0: prepared
+    QTest::addColumn<QString>("says");   // the refusal; or what existing() lists
+    QTest::newRow("new output") << "out" << "" << "" << 0 << "";
+    QTest::newRow("the input by name") << "in" << "" << "" << int(kExitUsage) << "in: is the input itself";
+    QTest::newRow("a hard link to the input") << "out" << "hard link" << "" << int(kExitUsage)
+                                              << "out: is the input itself";
+    QTest::newRow("a symbolic link to the input") << "out" << "symlink" << "" << int(kExitUsage)
+                                                  << "out: is the input itself";
+    QTest::newRow("the consulted file") << "sums" << "" << "" << int(kExitUsage)
+                                        << "sums: is the checksum file";
+    QTest::newRow("a name read, not there") << "listed" << "" << "" << int(kExitUsage)
+                                            << "listed: is the checksum file";
+    QTest::newRow("a folder") << "sub" << "" << "" << int(kExitOutput)
+                              << "sub: is a folder; give a file name for the output";
+    QTest::newRow("a name ending in /") << "out/" << "" << "" << int(kExitOutput) << "out/: is a folder";
+    QTest::newRow("an existing file") << "out" << "file" << "" << 0 << "out";
+    QTest::newRow("a dangling link") << "out" << "dangling link" << "" << 0 << "out";
+    QTest::newRow("a stale file") << "out" << "" << "old.002" << 0 << "old.002";
+    QTest::newRow("existing and stale") << "out" << "file" << "old.002" << 0 << "out, old.002";
+    QTest::newRow("stale file is the input") << "out" << "" << "in" << int(kExitUsage)
+                                             << "in: is the input itself";
+    QTest::newRow("stale folder") << "out" << "" << "sub" << int(kExitOutput) << "sub: is a folder";
+}
+
+// The rules of every tool's outputs, in one place: refusals, what needs a yes, the permissions.
+void TstConsoleLogic::outputRules()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, there);
+    QFETCH(QString, stale);
+    QFETCH(int, code);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    // No terminal to ask: a question is answered "not replaced".
+    const int savedStdin = dup(0);
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    close(devNull);
+    auto restoreStdin = qScopeGuard([&] { dup2(savedStdin, 0); close(savedStdin); });
+    const mode_t savedUmask = umask(022);
+    auto restoreUmask = qScopeGuard([&] { umask(savedUmask); });
+
+    write_file("in", "input");
+    QVERIFY(chmod("in", 0640) == 0);
+    write_file("sums", "sums");
+    QVERIFY(chmod("sums", 0600) == 0);
+    write_file("old.002", "old chunk");
+    QVERIFY(QDir().mkdir("sub"));
+    if (there == "file")
+        write_file(target, "old");
+    else if (there == "hard link")
+        QVERIFY(link("in", "out") == 0);
+    else if (there == "symlink")
+        QVERIFY(symlink("in", "out") == 0);
+    else if (there == "dangling link")
+        QVERIFY(symlink("nowhere", "out") == 0);
+    const InputFile in("in"), sums("sums");
+    const std::vector<KeptInput> inputs{source_input(in, "is the input itself"),
+                                        {"sums", sums.id(), "is the checksum file"},
+                                        {"listed", std::nullopt, "is the checksum file"}};
+    std::vector<std::string> staleFiles;
+    if (!stale.isEmpty())
+        staleFiles.push_back(stale.toStdString());
+    const QStringList before = entries(".");
+
+    std::unique_ptr<OutputPlan> plan;
+    const auto [got, message] = error_of([&] {
+        plan = std::make_unique<OutputPlan>(std::vector{target.toStdString()}, staleFiles, inputs);
+    });
+    QCOMPARE(got, code);
+    if (code != 0) {
+        QVERIFY2(message.startsWith(says), qPrintable(message));
+        QCOMPARE(entries("."), before);
+        return;
+    }
+    QStringList existing;
+    for (const std::string &e : plan->existing())
+        existing << QString::fromStdString(e);
+    QCOMPARE(existing.join(", "), says);
+    QCOMPARE(int(plan->mode()), 0640); // as the input allows; the consulted file does not count
+
+    const auto [asked, answer] = error_of([&] { plan->confirm("tool"); });
+    QCOMPARE(asked, existing.isEmpty() ? 0 : int(kExitNotReplaced));
+    if (!existing.isEmpty())
+        QVERIFY2(answer.contains("not replaced without a yes on the console (no terminal to ask)"),
+                 qPrintable(answer));
+    // Without a yes an output never takes an old file's place.
+    const auto [committed, why] = error_of([&] {
+        const std::unique_ptr<TempOutput> out = plan->create(target.toStdString());
+        write_all(out->fd(), "out", "new");
+        out->commit();
+    });
+    if (there.isEmpty()) {
+        QCOMPARE(committed, 0);
+        QCOMPARE(read_file(target), QByteArray("new"));
+        QCOMPARE(mode_of(target), 0640);
+    } else {
+        QCOMPARE(committed, int(kExitNotReplaced));
+        QVERIFY2(why.contains("appeared while working"), qPrintable(why));
+        QCOMPARE(entries("."), before);
+    }
+}
+
 void TstConsoleLogic::commitIsAllOrNothing_data()
 {
     QTest::addColumn<QString>("old");     // an entry there before, which may be replaced
@@ -473,18 +570,15 @@ void TstConsoleLogic::commitIsAllOrNothing()
     std::vector<std::unique_ptr<TempOutput>> outs;
     std::vector<TempOutput *> order;
     for (const char *name : {"a", "b", "c"}) {
-        outs.push_back(std::make_unique<TempOutput>(path_of(dir, name), 0644));
+        outs.push_back(std::make_unique<TempOutput>(path_of(dir, name), 0644, old == name));
         write_all(outs.back()->fd(), name, std::string("new ") + name);
         order.push_back(outs.back().get());
     }
     outs[1]->close_file(); // one named, two still unnamed
     if (!appears.isEmpty())
         write_file(dir.filePath(appears), "foreign");
-    std::set<std::string> mayReplace;
-    if (!old.isEmpty())
-        mayReplace.insert(path_of(dir, old));
 
-    const auto [got, message] = error_of([&] { commit_all(order, mayReplace, {}); });
+    const auto [got, message] = error_of([&] { commit_all(order, {}); });
     outs.clear();
     QCOMPARE(got, code);
     QStringList expected;
@@ -535,14 +629,14 @@ void TstConsoleLogic::joinCopiesListedSizes()
     write_file(dir.filePath("v.003"), "cccc+");
     TempOutput grown(path_of(dir, "grown"), 0644);
     copy_chunks(chunks, grown.fd(), "grown", [](uint64_t) {});
-    grown.commit(false);
+    grown.commit();
     QCOMPARE(read_file(dir.filePath("grown")), QByteArray("aaaabbbbcccc"));
 
     QVERIFY(QFile::resize(dir.filePath("v.002"), 3));
     const auto [code, message] = error_of([&] {
         TempOutput out(path_of(dir, "short"), 0644);
         copy_chunks(chunks, out.fd(), "short", [](uint64_t) {});
-        out.commit(false);
+        out.commit();
     });
     QCOMPARE(code, int(kExitInput));
     QVERIFY2(message.contains("v.002: file shrank"), qPrintable(message));

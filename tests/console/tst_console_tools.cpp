@@ -1,6 +1,8 @@
 // pieceout, twinscan and sumtally run as processes on real files: round trips, reports, and every
 // refusal and failure leaving the inputs intact and no partial output behind.
 #include "console/common/checksum_file.h"
+#include "reference_sums.h"
+#include "test_files.h"
 #include "tool_runner.h"
 
 #include <QtTest>
@@ -32,53 +34,9 @@ QByteArray random_bytes(qsizetype n, uint32_t seed)
     return b;
 }
 
-void write_file(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), data.size());
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Every entry, hidden ones (temporary outputs) included.
-QStringList entries(const QString &dir)
-{
-    QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    l.sort();
-    return l;
-}
-
-uint32_t adler_of(const QByteArray &b)
-{
-    return uint32_t(adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(b.constData()),
-                            uInt(b.size())));
-}
-
-uint32_t fletcher_of(const QByteArray &b)
-{
-    uint32_t s1 = 0, s2 = 0;
-    for (qsizetype i = 0; i < b.size(); i += 2) {
-        const uint32_t w = uint8_t(b[i]) | (i + 1 < b.size() ? uint32_t(uint8_t(b[i + 1])) << 8 : 0);
-        s1 = (s1 + w) % 65535;
-        s2 = (s2 + s1) % 65535;
-    }
-    return (s2 << 16) | s1;
-}
-
 QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
-
-int mode_of(const QString &path)
-{
-    struct stat st {};
-    return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 // Starts a tool in dir with stdin and stdout on /dev/null and stderr into errPath.
 pid_t start_tool(const QString &program, const QStringList &args, const QString &dir,
@@ -254,13 +212,13 @@ void TstConsoleTools::splitJoinRoundTrip()
         QCOMPARE(int(parsed.entries.size()), chunks + 1);
         QCOMPARE(QString::fromStdString(parsed.entries[0].name), QString("video.avi"));
         QCOMPARE(parsed.entries[0].sums.size, uint64_t(data.size()));
-        QCOMPARE(parsed.entries[0].sums.adler32, adler_of(data));
-        QCOMPARE(parsed.entries[0].sums.fletcher32, fletcher_of(data));
+        QCOMPARE(parsed.entries[0].sums.adler32, reference_adler32(data));
+        QCOMPARE(parsed.entries[0].sums.fletcher32, reference_fletcher32(data));
         for (int i = 1; i <= chunks; ++i) {
             const QByteArray c = read_file(chunk(input, i));
             QCOMPARE(QString::fromStdString(parsed.entries[i].name), QFileInfo(chunk(input, i)).fileName());
-            QCOMPARE(parsed.entries[i].sums.adler32, adler_of(c));
-            QCOMPARE(parsed.entries[i].sums.fletcher32, fletcher_of(c));
+            QCOMPARE(parsed.entries[i].sums.adler32, reference_adler32(c));
+            QCOMPARE(parsed.entries[i].sums.fletcher32, reference_fletcher32(c));
         }
     }
 
@@ -470,6 +428,7 @@ void TstConsoleTools::inputsAreNeverOutputs_data()
     QTest::newRow("checksum onto the input") << kSumtally << QStringList{"x.001", "Y", "x.001"};
     QTest::newRow("report onto the other file")
         << kTwinscan << QStringList{"x.001", "x.001.twinscan.txt", "Y", "Y"};
+    QTest::newRow("report onto the input via a link") << kTwinscan << QStringList{"x.003", "x.001", "Y", "Y"};
 }
 
 void TstConsoleTools::inputsAreNeverOutputs()
@@ -480,6 +439,7 @@ void TstConsoleTools::inputsAreNeverOutputs()
     for (const char *name : {"x.001", "x.002", "x.003", "x.checksum", "x.001.twinscan.txt"})
         write_file(dir.filePath(name), QByteArray(name) + " content");
     QVERIFY(QFile::link(dir.filePath("x.002"), dir.filePath("link")));
+    QVERIFY(QFile::link(dir.filePath("x.003"), dir.filePath("x.003.twinscan.txt")));
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path(), 0, true, "y"}); // even a yes does not help
     QCOMPARE(r.exitCode, 2);
@@ -642,7 +602,7 @@ void TstConsoleTools::interruptRemovesPartialOutput()
     const pid_t pid = start_tool(kPieceout, {"in", "1", "K", "Y", "in"}, dir.path(), logs.filePath("err"));
     QElapsedTimer waited;
     waited.start();
-    // Past ten unfinished chunks, so that the line has to shorten its list.
+    // The line names ten outputs, then counts the rest: interrupt once more than ten exist.
     while (entries(dir.path()).size() < 30 && waited.elapsed() < 20000)
         QThread::usleep(200);
     kill(pid, SIGINT);
@@ -788,7 +748,7 @@ void TstConsoleTools::filesOver4GiB()
     const uLong zerosAdler = uLong((hole % 65521) << 16 | 1); // zeros keep s1 = 1, s2 += s1
     const uint32_t adler = uint32_t(adler32(zerosAdler, reinterpret_cast<const Bytef *>(tail.data()),
                                             uInt(tail.size())));
-    const uint32_t fletcher = fletcher_of(QByteArray(1, '\0') + tail); // zero words add nothing
+    const uint32_t fletcher = reference_fletcher32(QByteArray(1, '\0') + tail); // zero words add nothing
     const QByteArray expected = "SIZE (" + a.toUtf8() + ") = " + QByteArray::number(hole + 5) +
                                 "\nADLER32 (" + a.toUtf8() + ") = " +
                                 QByteArray::fromStdString(quarnel::hex8(adler)) + "\nFLETCHER32 (" +
@@ -1110,7 +1070,7 @@ void TstConsoleTools::namesFromChecksumFilesAreEscaped()
     write_file(dir.filePath("v.001"), "abc");
     const QByteArray start = name.contains('\\') ? "\\" : "";
     const QByteArray sums = ") = 3\nADLER32 (%1) = 024d0127\nFLETCHER32 (%1) = " +
-                            QByteArray::fromStdString(quarnel::hex8(fletcher_of("abc"))) + "\n";
+                            QByteArray::fromStdString(quarnel::hex8(reference_fletcher32("abc"))) + "\n";
     auto facts = [&](const QByteArray &n) {
         return start + "SIZE (" + n + QByteArray(sums).replace("%1", n).replace("\nA", "\n" + start + "A")
                                                      .replace("\nF", "\n" + start + "F");

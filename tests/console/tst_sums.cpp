@@ -4,6 +4,7 @@
 #include "console/common/sum_file.h"
 #include "console/common/sums.h"
 #include "console/common/sums_fold.h"
+#include "reference_sums.h"
 
 #include <QtTest>
 
@@ -12,35 +13,9 @@
 #include <random>
 #include <vector>
 
-#include <zlib.h>
-
 using namespace quarnel;
 
 namespace {
-
-// Plain Fletcher-32 as defined: little-endian words, zero-padded odd byte, both sums mod 65535.
-uint32_t fletcher_reference(const uint8_t *p, size_t n)
-{
-    uint32_t s1 = 0, s2 = 0;
-    for (size_t i = 0; i < n; i += 2) {
-        const uint32_t word = p[i] | (i + 1 < n ? uint32_t(p[i + 1]) << 8 : 0);
-        s1 = (s1 + word) % 65535;
-        s2 = (s2 + s1) % 65535;
-    }
-    return (s2 << 16) | s1;
-}
-
-uint32_t adler_zlib(const uint8_t *p, size_t n)
-{
-    uLong a = adler32(0L, Z_NULL, 0);
-    while (n > 0) { // zlib takes uInt lengths
-        const uInt step = n > (1u << 30) ? (1u << 30) : uInt(n);
-        a = adler32(a, p, step);
-        p += step;
-        n -= step;
-    }
-    return uint32_t(a);
-}
 
 std::optional<KernelVariant> find_variant(const QString &name)
 {
@@ -98,7 +73,7 @@ void TstSums::knownVectors_data()
     QTest::newRow("abcdefgh") << QByteArray("abcdefgh") << 0x0e000325u << 0xebe19591u;
     QTest::newRow("FF FF gives zero") << QByteArray("\xff\xff", 2) << 0x02ff01ffu << 0x00000000u;
     QTest::newRow("Wikipedia") << QByteArray("Wikipedia") << 0x11e60398u
-                               << fletcher_reference(reinterpret_cast<const uint8_t *>("Wikipedia"), 9);
+                               << reference_fletcher32(QByteArray("Wikipedia"));
 }
 
 void TstSums::knownVectors()
@@ -150,8 +125,8 @@ void TstSums::variantsAgainstReferences()
         QSKIP("this CPU or OS lacks the instruction set");
     const std::vector<uint8_t> data = pattern(length, bytes, uint32_t(length));
     const Sums s = with_kernel(k->kernel, data.data(), data.size());
-    QCOMPARE(s.adler32, adler_zlib(data.data(), data.size()));
-    QCOMPARE(s.fletcher32, fletcher_reference(data.data(), data.size()));
+    QCOMPARE(s.adler32, reference_adler32(data.data(), data.size()));
+    QCOMPARE(s.fletcher32, reference_fletcher32(data.data(), data.size()));
 }
 
 void TstSums::randomLengthsAndUnalignedStarts_data()
@@ -175,8 +150,8 @@ void TstSums::randomLengthsAndUnalignedStarts()
         const size_t len = rng() % (data.size() - start);
         const uint8_t *p = data.data() + start;
         const Sums s = with_kernel(k->kernel, p, len);
-        QCOMPARE(s.adler32, adler_zlib(p, len));
-        QCOMPARE(s.fletcher32, fletcher_reference(p, len));
+        QCOMPARE(s.adler32, reference_adler32(p, len));
+        QCOMPARE(s.fletcher32, reference_fletcher32(p, len));
         QCOMPARE(s, with_kernel(sums_scalar, p, len));
     }
 }
@@ -186,8 +161,8 @@ void TstSums::streamingInPieces()
     // Odd piece lengths carry a byte from one piece to the next; the result must not change.
     const std::vector<uint8_t> data = pattern(300001, "random", 3);
     const Sums whole = with_kernel(nullptr, data.data(), data.size());
-    QCOMPARE(whole.adler32, adler_zlib(data.data(), data.size()));
-    QCOMPARE(whole.fletcher32, fletcher_reference(data.data(), data.size()));
+    QCOMPARE(whole.adler32, reference_adler32(data.data(), data.size()));
+    QCOMPARE(whole.fletcher32, reference_fletcher32(data.data(), data.size()));
 
     std::mt19937 rng(5);
     SumState pieces;
@@ -242,12 +217,18 @@ void TstSums::combineJoinsTwoParts()
     QCOMPARE(combine_sums(first, second), whole);
 }
 
+// Slices of 4 KiB from 16 KiB on: a few KiB take the paths the tools take with 16 MiB and 64 MiB.
+constexpr SumSlicing kSmallSlices{4096, 4 * 4096};
+
 void TstSums::twoReadersAgreeWithOnePass_data()
 {
     QTest::addColumn<qint64>("size");
-    QTest::newRow("just below the two-reader size") << qint64(64) * 1024 * 1024 - 1;
-    QTest::newRow("an odd number of slices and an odd tail") << qint64(80) * 1024 * 1024 + 12345;
-    QTest::newRow("an even number of slices") << qint64(96) * 1024 * 1024;
+    const qint64 slice = qint64(kSmallSlices.slice);
+    QTest::newRow("just below the two-reader size") << qint64(kSmallSlices.twoReadersFrom) - 1;
+    QTest::newRow("exactly the two-reader size") << qint64(kSmallSlices.twoReadersFrom);
+    QTest::newRow("an odd number of slices and an odd tail") << 4 * slice + 1235;
+    QTest::newRow("an even number of slices") << 6 * slice;
+    QTest::newRow("many rounds") << 41 * slice + 2;
 }
 
 // The file is read by two threads in slices and the parts combined; the result must equal a
@@ -257,35 +238,29 @@ void TstSums::twoReadersAgreeWithOnePass()
     QFETCH(qint64, size);
     QTemporaryDir dir;
     const QString path = dir.filePath("data.bin");
-    // Cheap pseudo-random bytes: a per-byte generator makes this test crawl in debug builds.
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    uint64_t state = 17;
-    for (size_t i = 0; i < data.size(); i += 8) {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        const uint64_t word = state ^ (state >> 29);
-        std::memcpy(data.data() + i, &word, std::min<size_t>(8, data.size() - i));
-    }
+    const std::vector<uint8_t> data = pattern(size_t(size), "random", 17);
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(reinterpret_cast<const char *>(data.data()), size), size);
     }
     InputFile in(path.toStdString());
-    const Sums got = sum_file(in, nullptr);
+    const Sums got = sum_file(in, nullptr, kSmallSlices);
     QCOMPARE(got.size, uint64_t(size));
-    QCOMPARE(got.adler32, adler_zlib(data.data(), data.size()));
+    QCOMPARE(got.adler32, reference_adler32(data.data(), data.size()));
     QCOMPARE(got, with_kernel(nullptr, data.data(), data.size()));
-    // A range that starts inside the file.
-    const uint64_t offset = 12345;
-    QCOMPARE(sum_range(in, offset, uint64_t(size) - offset, nullptr),
+    // A range that starts inside the file, at an odd offset.
+    const uint64_t offset = 1235;
+    QCOMPARE(sum_range(in, offset, uint64_t(size) - offset, nullptr, kSmallSlices),
              with_kernel(nullptr, data.data() + offset, data.size() - offset));
 }
 
 void TstSums::eitherReaderFailingStopsBoth_data()
 {
     QTest::addColumn<qint64>("shrunkTo");
-    QTest::newRow("the helper's first slice is cut") << qint64(20) * 1024 * 1024;
-    QTest::newRow("the main reader's second slice is cut") << qint64(40) * 1024 * 1024;
+    const qint64 slice = qint64(kSmallSlices.slice);
+    QTest::newRow("the helper's first slice is cut") << slice + slice / 4;
+    QTest::newRow("the main reader's second slice is cut") << 2 * slice + slice / 2;
 }
 
 // A file that shrinks while it is read: the error reaches the caller, whichever reader met it,
@@ -298,13 +273,13 @@ void TstSums::eitherReaderFailingStopsBoth()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(80) * 1024 * 1024));
+        QVERIFY(file.resize(20 * qint64(kSmallSlices.slice)));
     }
     InputFile in(path.toStdString());
     QVERIFY(QFile::resize(path, shrunkTo));
     bool thrown = false;
     try {
-        sum_file(in, nullptr);
+        sum_file(in, nullptr, kSmallSlices);
     } catch (const ToolError &error) {
         thrown = true;
         QCOMPARE(error.code, kExitInput);

@@ -1,0 +1,34 @@
+// Files of the console tests: written, read back, listed, and their permission bits.
+#pragma once
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+inline void write_file(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(data), data.size());
+}
+
+inline QByteArray read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every entry, hidden ones (temporary outputs) included.
+inline QStringList entries(const QString &dir)
+{
+    QStringList l = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    l.sort();
+    return l;
+}
+
+// The permission bits of the file a path names; -1 when there is none.
+inline int mode_of(const QString &path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
