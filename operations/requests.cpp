@@ -11,7 +11,8 @@ QString yesNo(int selectedItem)
     return selectedItem == 0 ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-// Checks of steps 1 and 2; the message of a refusal, or nothing.
+// The refusals that come before any default is filled in: no input file, no file to compare with,
+// a join input that is not a .001 chunk. The message of a refusal, or nothing.
 std::optional<QString> refusalFor(Operation operation, const RequestFields& fields,
                                   const PlatformProfile& profile)
 {
