@@ -15,8 +15,6 @@ std::optional<QImage> readPngPicture(const QString& path)
         return std::nullopt;
     QImageReader reader(&file, "png");
     reader.setDecideFormatFromContent(false);
-    // Qt's own PNG reader only: probing the format plugins would load every one of them.
-    reader.setAutoDetectImageFormat(false);
     const QSize declared = reader.size();  // read from the header, before any pixel is decoded
     if (!declared.isValid() || declared.width() > kMaxPictureSide
         || declared.height() > kMaxPictureSide)
