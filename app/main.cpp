@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarnelbox"));
+    QApplication::setApplicationVersion(QStringLiteral(QUARNEL_VERSION));
     QGuiApplication::setDesktopFileName(quarnel::applicationId());
     QApplication::setWindowIcon(quarnel::applicationIcon());
 

@@ -4,7 +4,8 @@
 
 namespace quarnel {
 
-// "Quarnelbox 1.01; [Skin: <note>]", the note exactly as read from skin.txt.
+// "Quarnelbox <version>; [Skin: <note>]" (the version of project() in CMakeLists.txt, 1.01), the
+// note exactly as read from skin.txt.
 QString aboutText(const QString& skinNote);
 
 }  // namespace quarnel

@@ -1,6 +1,7 @@
 #include "console/common/dispatch.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// The CPU check is needed only when a wide kernel is built in (console/CMakeLists.txt).
+#if defined(QUARNEL_KERNEL_AVX2) || defined(QUARNEL_KERNEL_AVX512)
 #include <cpuid.h>
 #define QUARNEL_X86 1
 #endif
@@ -50,10 +51,12 @@ CpuFeatures detect()
 
 std::vector<KernelVariant> kernel_variants()
 {
-    static const CpuFeatures cpu = detect();
+    [[maybe_unused]] static const CpuFeatures cpu = detect();
     std::vector<KernelVariant> v{{"scalar", sums_scalar, true}};
-#ifdef QUARNEL_X86
+#ifdef QUARNEL_KERNEL_AVX2
     v.push_back({"avx2", sums_avx2, cpu.avx2});
+#endif
+#ifdef QUARNEL_KERNEL_AVX512
     v.push_back({"avx512", sums_avx512, cpu.avx512bw});
 #endif
     return v;

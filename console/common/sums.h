@@ -20,8 +20,13 @@ struct SumAcc {
 using SumsKernel = void (*)(SumAcc &, const uint8_t *, size_t);
 
 void sums_scalar(SumAcc &acc, const uint8_t *data, size_t len);
+// The wide kernels exist only in builds that switch them on (console/CMakeLists.txt).
+#ifdef QUARNEL_KERNEL_AVX2
 void sums_avx2(SumAcc &acc, const uint8_t *data, size_t len);
+#endif
+#ifdef QUARNEL_KERNEL_AVX512
 void sums_avx512(SumAcc &acc, const uint8_t *data, size_t len);
+#endif
 
 struct Sums {
     uint64_t size = 0;

@@ -9,7 +9,7 @@
 #include <exception>
 
 #ifndef QUARNEL_VERSION
-#define QUARNEL_VERSION "0"
+#error "QUARNEL_VERSION comes from project() in the top-level CMakeLists.txt"
 #endif
 
 namespace quarnel {
