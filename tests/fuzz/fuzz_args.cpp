@@ -1,6 +1,7 @@
 // The command-line words of the three tools: NUL-separated words from the input. What is accepted
 // must be exactly what the words say; every refusal carries a message.
 #include "console/common/args.h"
+#include "tests/fuzz/require.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,14 +15,6 @@ using namespace quarnel;
 namespace {
 
 using Wide = unsigned __int128;
-
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
 
 bool is_flag(const std::string &w) { return w == "Y" || w == "N"; }
 

@@ -2,6 +2,7 @@
 // that were really written in it and that write and read back unchanged. A second half of the runs
 // builds entries from the input, writes them and reads them back.
 #include "console/common/checksum_file.h"
+#include "tests/fuzz/require.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,14 +15,6 @@
 using namespace quarnel;
 
 namespace {
-
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
 
 bool all_of(const std::string &s, const char *allowed)
 {

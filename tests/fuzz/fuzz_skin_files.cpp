@@ -2,6 +2,7 @@
 // at CR, LF or CR LF, hold no line end, and both readers agree on line 1.
 #include "skins/config_file.h"
 #include "skins/skin_loader.h"
+#include "tests/fuzz/require.h"
 
 #include <QFile>
 
@@ -12,14 +13,6 @@
 using namespace quarnel;
 
 namespace {
-
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
 
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
