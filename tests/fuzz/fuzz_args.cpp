@@ -102,6 +102,12 @@ void check_sumtally(const std::vector<std::string> &w)
     if (r.special != Special::None || !r.error.empty())
         return;
     const ChecksumOptions &o = r.options;
+    if (!w.empty() && w[0] == "--check") {
+        require(w.size() == 2 && o.checkFile == w[1] && !o.checkFile.empty() && o.input.empty(),
+                "--check file differs from the word");
+        return;
+    }
+    require(o.checkFile.empty(), "--check taken from other words");
     require(!w.empty() && o.input == w[0] && !o.input.empty(), "checksum input differs from the word");
     require(w.size() >= 2 && is_flag(w[1]) && o.save == (w[1] == "Y"), "save flag differs");
     require(o.save ? (w.size() == 3 && o.output == w[2] && !o.output.empty())

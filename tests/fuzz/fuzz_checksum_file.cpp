@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ void check_round_trip(FuzzedDataProvider &in)
     while (in.remaining_bytes() > 0 && entries.size() < 16) {
         ChecksumEntry e;
         e.name = in.ConsumeRandomLengthString(300);
+        // A file name never holds a NUL byte, and the reader refuses one.
+        e.name.erase(std::remove(e.name.begin(), e.name.end(), '\0'), e.name.end());
         e.sums.size = in.ConsumeIntegral<uint64_t>();
         e.sums.adler32 = in.ConsumeIntegral<uint32_t>();
         e.sums.fletcher32 = in.ConsumeIntegral<uint32_t>();
