@@ -1,7 +1,7 @@
 // Windows: the command line text goes to CreateProcessW, which gives the tool a new console.
 #include "platform/console_launcher.h"
 
-#include <QFile>
+#include "operations/file_name_bytes.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ int startInOwnConsole(const CommandLine& command, const QByteArray& programFolde
         return ERROR_FILE_NOT_FOUND;
     // The program is named in full, so Windows does not look for it in the current folder.
     const std::wstring program =
-        (QFile::decodeName(programFolder) + QLatin1Char('\\') + command.words.first()).toStdWString();
+        (fileNameFromBytes(programFolder) + QLatin1Char('\\') + command.words.first()).toStdWString();
     std::wstring text = command.text.toStdWString();  // CreateProcessW may write into it
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -1,6 +1,9 @@
 #include "platform/program_folder.h"
 
+#include "operations/file_name_bytes.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #ifndef Q_OS_WIN
@@ -12,7 +15,8 @@ namespace quarnel {
 QByteArray ownProgramFolder()
 {
 #ifdef Q_OS_WIN
-    return QFile::encodeName(QCoreApplication::applicationDirPath());
+    // UTF-8, not the ANSI code page (QFile::encodeName), which cannot spell every folder name.
+    return fileNameToBytes(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
 #else
     // The kernel's link to the file being run, already free of symbolic links; readlink does not
     // say when it cut the name short, so the buffer grows until the name fits with room to spare.

@@ -48,7 +48,9 @@ SkinText parseSkinText(const QByteArray& content)
         if (content[end] == '\r' && start < content.size() && content[start] == '\n')
             ++start;
     }
-    return {QFile::decodeName(lines[0]), QFile::decodeName(lines[1])};
+    // Display texts, read as UTF-8 on every system (the system's 8-bit code page would make the
+    // same skin read differently from one machine to the next).
+    return {QString::fromUtf8(lines[0]), QString::fromUtf8(lines[1])};
 }
 
 QString skinNameLabel(const QString& name)

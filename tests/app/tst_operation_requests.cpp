@@ -33,6 +33,34 @@ void pressStart(TForm1& form, const QString& operation)
     QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
 }
 
+// A command line as the POSIX profile composes it, as this build's profile composes it: its tool
+// paths and, on Windows, every "/" turned into "\". (Composition itself is tested with both
+// profiles in tst_command_composition; here the window must pass the native one through.)
+QString native(QString posixText)
+{
+    const PlatformProfile& profile = nativeProfile();
+    posixText.replace(posixProfile().checksumTool, profile.checksumTool)
+        .replace(posixProfile().compareTool, profile.compareTool)
+        .replace(posixProfile().splitJoinTool, profile.splitJoinTool);
+    if (profile.backslashesOnCommandLines)
+        posixText.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return posixText;
+}
+
+QStringList native(QStringList posixWords)
+{
+    for (QString& word : posixWords)
+        word = native(word);
+    return posixWords;
+}
+
+// What the launcher reports for a tool that is not there (its folder is missing too).
+#ifdef Q_OS_WIN
+constexpr int kMissingToolError = 3;  // ERROR_PATH_NOT_FOUND
+#else
+constexpr int kMissingToolError = 2;  // ENOENT
+#endif
+
 }  // namespace
 
 class TestOperationRequests : public QObject {
@@ -147,7 +175,7 @@ void TestOperationRequests::requestFillsDefaultsAndStartsTool()
     QCOMPARE(form.DirectoryEdit1->text(), folder);
     QCOMPARE(form.EditOutName->text(), name);
     QCOMPARE(fixture.services.launches.size(), 1);
-    QCOMPARE(fixture.services.launches.first().words, words);
+    QCOMPARE(fixture.services.launches.first().words, native(words));
     QCOMPARE(form.status_label->text(), QString());
 }
 
@@ -162,7 +190,7 @@ void TestOperationRequests::checksumWithoutSavingEmptiesOutputFields()
     QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
     QCOMPARE(form.DirectoryEdit1->text(), QString());
     QCOMPARE(form.EditOutName->text(), QString());
-    QCOMPARE(fixture.services.launches.first().text, QStringLiteral("console/sumtally \"/data/video.avi\" N"));
+    QCOMPARE(fixture.services.launches.first().text, native("console/sumtally \"/data/video.avi\" N"));
 }
 
 void TestOperationRequests::typedOutputIsUsedUnchanged()
@@ -173,10 +201,10 @@ void TestOperationRequests::typedOutputIsUsedUnchanged()
     form.EditOutName->setText("part");
     chooseRadioItem(form.Radio_Presets, 1);  // 1367 KByte
     QTest::mouseClick(form.ButtonSplitF, Qt::LeftButton);
-    QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out/"));
+    QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out") + nativeProfile().appendedSeparator);
     QCOMPARE(form.EditOutName->text(), QStringLiteral("part"));
     QCOMPARE(fixture.services.launches.first().text,
-             QStringLiteral("console/pieceout \"/data/video.avi\" 1367 K Y \"/out/part\""));
+             native("console/pieceout \"/data/video.avi\" 1367 K Y \"/out/part\""));
     QCOMPARE(form.state().options.sizeUnitLetter, QStringLiteral("K"));
 }
 
@@ -193,7 +221,7 @@ void TestOperationRequests::statusLineShowsTheLaunch()
     QCOMPARE(fixture.form->status_label->text(), QString());
 }
 
-// The real launcher, with no console folder in the program folder: the error box names the command and errno 2,
+// The real launcher, with no console folder in the program folder: the error box names the command and the error,
 // the status line keeps " Starting..." and the defaults stay in the fields.
 void TestOperationRequests::missingToolReachesErrorBox()
 {
@@ -206,8 +234,9 @@ void TestOperationRequests::missingToolReachesErrorBox()
 
     QCOMPARE(fixture.services.errorBoxes.size(), 1);
     QCOMPARE(fixture.services.errorBoxes.first().text,
-             QStringLiteral("Failed to execute console/pieceout \"/data/video.avi\" 1 M Y \"/data/video.avi\" : 2."
-                            "\n\nPress Ok to ignore.\nPress Cancel to stop the program."));
+             "Failed to execute " + native("console/pieceout \"/data/video.avi\" 1 M Y \"/data/video.avi\"")
+                 + " : " + QString::number(kMissingToolError)
+                 + ".\n\nPress Ok to ignore.\nPress Cancel to stop the program.");
     QCOMPARE(fixture.form->status_label->text(), QStringLiteral(" Starting..."));
     QCOMPARE(fixture.form->DirectoryEdit1->text(), QStringLiteral("/data/"));
     QCOMPARE(fixture.form->EditOutName->text(), QStringLiteral("video.avi"));

@@ -20,9 +20,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 #include <zlib.h>
 
 using namespace quarnel;
@@ -109,7 +111,9 @@ void TestControls::readPngPicture_data()
     QTest::newRow("header only") << pngHeaderOnly(40, 20) << false;
     QTest::newRow("absurd width") << pngHeaderOnly(1u << 30, 10) << false;
     QTest::newRow("absurd size") << pngHeaderOnly(100000, 100000) << false;
+#ifndef Q_OS_WIN  // no named pipe can sit in a folder on Windows
     QTest::newRow("a named pipe") << QByteArray("fifo") << false;  // must not block
+#endif
 }
 
 void TestControls::readPngPicture()
@@ -118,7 +122,9 @@ void TestControls::readPngPicture()
     QFETCH(bool, loads);
     const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
     if (content == "fifo") {
+#ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -350,8 +356,10 @@ void TestControls::programFolderIsTheExecutables()
     QVERIFY(QDir::setCurrent(dir_.path()));
     const QByteArray folder = ownProgramFolder();
     QDir::setCurrent(previous);
-    QCOMPARE(folder, QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath()));
-    QVERIFY(QFileInfo::exists(QFile::decodeName(folder) + QStringLiteral("/tst_controls")));
+    QCOMPARE(fileNameFromBytes(folder),
+             QDir::toNativeSeparators(QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath()));
+    QVERIFY(QFileInfo::exists(QFile::decodeName(folder) + QLatin1Char('/')
+                              + QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
 }
 
 void TestControls::pathPickedInDialog_data()
@@ -386,6 +394,9 @@ void TestControls::pathPickedInDialog()
     QFETCH(QList<QByteArray>, entries);
     QFETCH(QByteArray, picked);
     QFETCH(QByteArray, expected);
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: the dialog gives the file's own name, nothing to match back");
+#else
     QTemporaryDir temp;
     const QByteArray base = QFile::encodeName(temp.path()) + '/';
     for (const QByteArray& entry : entries) {
@@ -401,6 +412,7 @@ void TestControls::pathPickedInDialog()
     QCOMPARE(fileNameToBytes(answer), expected.isEmpty() ? QByteArray() : base + expected);
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
         ::remove((base + *it).constData());  // QTemporaryDir cannot remove names that are not UTF-8
+#endif
 }
 
 QTEST_MAIN(TestControls)

@@ -6,10 +6,12 @@
 #include <QTest>
 
 #include <memory>
+#ifndef Q_OS_WIN
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace quarnel;
 using namespace quarnel::test;
@@ -93,6 +95,9 @@ private slots:
 
     void loadDoesNotCreateThroughDanglingLink()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link the file system follows");
+#endif
         QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"), kConf));
         QCOMPARE(load_config(), QString());
         QVERIFY(!QFileInfo::exists(QStringLiteral("elsewhere.txt")));
@@ -100,11 +105,15 @@ private slots:
 
     void loadDoesNotWaitOnFifo()
     {
+#ifdef Q_OS_WIN
+        QSKIP("no named pipe can sit in a folder on Windows");
+#else
         QCOMPARE(mkfifo(kConfigFileName, 0600), 0);
         QString path = QStringLiteral("unset");
         mustNotWaitOnFifo("load_config", [&] { path = load_config(); });
         QCOMPARE(path, QString());
         QVERIFY(QFileInfo(kConf).exists() && !QFileInfo(kConf).isFile());
+#endif
     }
 
     void loadRefusesOverlongLine()
@@ -170,6 +179,9 @@ private slots:
     void failedWriteKeepsPreviousLine()
     {
         // A file size limit makes the write fail part way, as a full disk would.
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no file size limit to make a write fail part way");
+#else
         const QByteArray previous("/old/skin.txt\r\n");
         QVERIFY(writeFile(kConf, previous));
         rlimit saved{};
@@ -184,6 +196,7 @@ private slots:
         QVERIFY(!saved_ok);
         QCOMPARE(readFile(kConf), previous);
         QCOMPARE(otherEntries({kConf}), QStringList());
+#endif
     }
 
 };

@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include <memory>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace quarnel;
 using namespace quarnel::test;
@@ -20,6 +22,12 @@ const QByteArray kBlueText("Blue Note\r\nA calm blue skin\r\n");
 QString withCwd(QString text)
 {
     return text.replace(QStringLiteral("$CWD"), QDir::currentPath());
+}
+
+// The same with the current folder as the system spells it ("\" on Windows).
+QString withNativeCwd(QString text)
+{
+    return text.replace(QStringLiteral("$CWD"), QDir::toNativeSeparators(QDir::currentPath()));
 }
 
 // What bg, btn1..btn4 should show: "built-in" or a file name in the skin directory.
@@ -84,7 +92,9 @@ private slots:
         QTest::newRow("posix, folder") << posix << "quarnelbox/" << "$CWD/quarnelbox";
         QTest::newRow("posix, absent") << posix << "" << "";
         QTest::newRow("posix, other name") << posix << "Quarnelbox.exe" << "";
+#ifndef Q_OS_WIN  // Windows file names ignore case: there the entry is the program's
         QTest::newRow("posix, case differs") << posix << "Quarnelbox" << "";
+#endif
         QTest::newRow("windows, file") << windows << "Quarnelbox.exe" << "$CWD\\Quarnelbox.exe";
         QTest::newRow("windows, other name") << windows << "quarnelbox" << "";
     }
@@ -97,7 +107,7 @@ private slots:
             QVERIFY(QDir().mkdir(entry.chopped(1)));
         else if (!entry.isEmpty())
             QVERIFY(writeFile(entry, "x"));
-        QCOMPARE(find_executable(profile->executableFileName, *profile), withCwd(expected));
+        QCOMPARE(find_executable(profile->executableFileName, *profile), withNativeCwd(expected));
     }
 
     // The start-up outcomes, one row per situation.
@@ -338,6 +348,9 @@ private slots:
     // A FIFO in place of skin.txt must fail at once, not wait for a writer.
     void skinTextThatIsAFifoFailsWithoutBlocking()
     {
+#ifdef Q_OS_WIN
+        QSKIP("no named pipe can sit in a folder on Windows");
+#else
         QVERIFY(writeSkin("", QByteArray(), allSkinPictures()));
         QCOMPARE(mkfifo("skin.txt", 0600), 0);
         SkinState state{"x", "y", "z"};
@@ -347,6 +360,7 @@ private slots:
         QVERIFY(!loaded);
         QCOMPARE(state, SkinState{});
         QVERIFY(fake.attempts.isEmpty());
+#endif
     }
 
 };
