@@ -7,6 +7,12 @@
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // DirectWrite draws the text: with Qt 6.4's default GDI font engine, line edits stay blank
+    // under wine. A platform the user names (QT_QPA_PLATFORM, -platform) still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarnelbox"));
     QApplication::setApplicationVersion(QStringLiteral(QUARNEL_VERSION));
