@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows package: cpack's zip holds exactly the program folder of layout.txt, and unpacked
+# into a folder whose name has blanks and letters beyond ASCII, its Quarnelbox.exe starts under
+# wine with only the DLLs beside it (no WINEPATH) and its tools answer.
+#   test_package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+front=
+trap '[ -z "$front" ] || kill "$front" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G ZIP --config CPackConfig.cmake >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+zip="$build/package/Quarnelbox-$version-windows-x86_64.zip"
+[ -f "$zip" ] || fail "no $zip"
+
+unpacked="$work/Programme Größe"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+top="$unpacked/Quarnelbox-$version-windows-x86_64"
+[ -d "$top" ] || fail "the zip has no top folder Quarnelbox-$version-windows-x86_64"
+diff -u "$here/layout.txt" <(cd "$top" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort) ||
+  fail "the zip's files differ from layout.txt"
+
+# Only the folder's own DLLs: a missing one stops the program at once (status 53).
+unset WINEPATH
+cd "$top"
+for tool in pieceout twinscan sumtally; do
+  wine "console\\$tool.exe" --version >/dev/null 2>&1 || fail "console\\$tool.exe --version"
+done
+# The front end, started from its folder: it checks for Quarnelbox.exe there and makes its
+# configuration file beside it. It stays up until it is stopped.
+wine Quarnelbox.exe "Z:$work/some file.bin" >/dev/null 2>&1 &
+front=$!
+for _ in $(seq 1 100); do
+  [ -f quarnelboxconf.txt ] && break
+  kill -0 "$front" 2>/dev/null || { wait "$front" || fail "Quarnelbox.exe ended with status $?"; }
+  sleep 0.2
+done
+[ -f quarnelboxconf.txt ] || fail "Quarnelbox.exe made no quarnelboxconf.txt in its folder"
+kill -0 "$front" 2>/dev/null || fail "Quarnelbox.exe did not stay up"
+echo "package $(basename "$zip"): $(stat -c %s "$zip") bytes, $(wc -l <"$here/layout.txt") entries; starts unpacked"
