@@ -1,0 +1,106 @@
+#include "console/common/console_io.h"
+
+#include "console/common/interrupt.h"
+#include "console/common/wide_path.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+namespace quarnel {
+
+namespace {
+
+bool is_console(DWORD which)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// The console's code page and output mode belong to whoever shares the console (cmd.exe after
+// we end): put back as found.
+UINT g_savedCodePage = 0;
+DWORD g_savedErrMode = 0;
+bool g_progress = false;
+
+void restore_console()
+{
+    if (g_savedCodePage)
+        SetConsoleOutputCP(g_savedCodePage);
+    if (g_progress)
+        SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), g_savedErrMode);
+}
+
+} // namespace
+
+std::vector<std::string> command_line_words(int, char **)
+{
+    std::vector<std::string> words;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return words;
+    for (int i = 1; i < count; ++i)
+        words.push_back(utf8_of(wide[i]));
+    LocalFree(wide);
+    return words;
+}
+
+void prepare_console_streams()
+{
+    // Text mode, chosen rather than left to the runtime: every "\n" printed reaches a console or
+    // a redirected file as CR LF, as Windows programs write lines. Nothing binary goes to them.
+    _setmode(_fileno(stdout), _O_TEXT);
+    _setmode(_fileno(stderr), _O_TEXT);
+    if (is_console(STD_OUTPUT_HANDLE) || is_console(STD_ERROR_HANDLE)) {
+        // The tools print names in UTF-8.
+        g_savedCodePage = GetConsoleOutputCP();
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (GetConsoleMode(err, &g_savedErrMode))
+        g_progress = SetConsoleMode(err, g_savedErrMode | ENABLE_PROCESSED_OUTPUT |
+                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    std::atexit(restore_console);
+}
+
+bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+
+bool stderr_shows_progress() { return g_progress; }
+
+std::optional<std::string> read_answer_line()
+{
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring answer;
+    for (;;) {
+        wchar_t buf[64];
+        DWORD got = 0;
+        const BOOL ok = ReadConsoleW(in, buf, DWORD(std::size(buf)), &got, nullptr);
+        if (!ok || got == 0) {
+            // Ctrl-C ends the read before the control thread has raised the flag: give it time.
+            Sleep(100);
+            check_interrupted();
+            if (answer.empty())
+                return std::nullopt;
+            break;
+        }
+        answer.append(buf, got);
+        const size_t end = answer.find(L'\n');
+        if (end != std::wstring::npos) {
+            answer.erase(end);
+            break;
+        }
+        if (answer.size() > 4096) // no answer is that long; the rest cannot make it a yes
+            break;
+    }
+    if (!answer.empty() && answer.back() == L'\r')
+        answer.pop_back();
+    return utf8_of(answer);
+}
+
+} // namespace quarnel
