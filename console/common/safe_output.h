@@ -3,6 +3,7 @@
 // safe_output_win.cpp put them in place each with their system's calls.
 #pragma once
 
+#include "console/common/errors.h"
 #include "console/common/file_io.h"
 
 #include <string>
@@ -66,6 +67,10 @@ bool entry_exists(const std::string &path);
 std::string temp_name_beside(const std::string &beside);
 // Records the target of an unfinished output that was removed.
 void note_removed(const std::string &target);
+// After commit_all took back what it had done: removes the unfinished outputs and tells in the
+// error whether the files on disk are as before.
+void end_of_rollback(const std::vector<TempOutput *> &outputs, ToolError &error,
+                     const std::vector<std::string> &notRestored, bool stepsTaken);
 
 
 } // namespace quarnel

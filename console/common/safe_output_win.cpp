@@ -8,7 +8,6 @@
 
 #include "console/common/errors.h"
 #include "console/common/paths.h"
-#include "console/common/printable.h"
 #include "console/common/wide_path.h"
 
 #include <windows.h>
@@ -144,13 +143,7 @@ void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string
             if (!ok)
                 notRestored.push_back(it->path);
         }
-        for (TempOutput *out : outputs)
-            out->discard();
-        if (!notRestored.empty())
-            e.message += "; the files on disk are not usable as they stand: " +
-                         name_list(notRestored) + " could not be restored";
-        else if (!steps.empty())
-            e.message += "; nothing was changed";
+        end_of_rollback(outputs, e, notRestored, !steps.empty());
         throw;
     }
     for (const Step &s : steps)
