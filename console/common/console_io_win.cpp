@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <io.h>
@@ -55,8 +56,10 @@ void prepare_console_streams()
 {
     // Text mode, chosen rather than left to the runtime: every "\n" printed reaches a console or
     // a redirected file as CR LF, as Windows programs write lines. Nothing binary goes to them.
-    _setmode(_fileno(stdout), _O_TEXT);
-    _setmode(_fileno(stderr), _O_TEXT);
+    // (A stream without a handle, as a program started without a console has, is left alone.)
+    for (FILE *stream : {stdout, stderr})
+        if (_fileno(stream) >= 0)
+            _setmode(_fileno(stream), _O_TEXT);
     if (is_console(STD_OUTPUT_HANDLE) || is_console(STD_ERROR_HANDLE)) {
         // The tools print names in UTF-8.
         g_savedCodePage = GetConsoleOutputCP();

@@ -13,6 +13,8 @@ win_tools="$(realpath "${1:?usage: $0 WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]}
 linux_tools="${2:+$(realpath "$2")}"
 wine_cmd="${WINE:-wine}"
 export WINEDEBUG=-all
+# The tools must run from their folder alone, without DLLs found elsewhere.
+unset WINEPATH
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
