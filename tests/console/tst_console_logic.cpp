@@ -146,6 +146,8 @@ private slots:
     void commitIsAllOrNothing_data();
     void commitIsAllOrNothing();
     void inputChangedWhileRead();
+    void unusableInputs_data();
+    void unusableInputs();
     void joinCopiesListedSizes();
 };
 
@@ -755,6 +757,40 @@ void TstConsoleLogic::inputChangedWhileRead()
     const auto [code, message] = error_of([&] { in.check_unchanged(); });
     QCOMPARE(code, int(kExitInput));
     QVERIFY2(message.endsWith("in: changed while being read"), qPrintable(message));
+}
+
+void TstConsoleLogic::unusableInputs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // the start of what follows "NAME: "; empty: the system's
+    QTest::newRow("missing") << "no such file" << "";
+    QTest::newRow("in a missing folder") << "no such folder/x" << "";
+    QTest::newRow("a folder") << "sub" << "is a folder, not a file";
+#ifdef _WIN32
+    QTest::newRow("a device") << "NUL" << "is not a regular file";
+#else
+    QTest::newRow("a device") << "/dev/null" << "is not a regular file";
+#endif
+}
+
+// Each refusal is one line, "NAME: reason", whichever system gave the reason.
+void TstConsoleLogic::unusableInputs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    QVERIFY(QDir().mkdir("sub"));
+    const auto [code, message] = error_of([&] { InputFile in(name.toStdString()); });
+    QCOMPARE(code, int(kExitInput));
+    QVERIFY2(message.startsWith(name + ": "), qPrintable(message));
+    const QString said = message.mid(name.size() + 2);
+    QVERIFY2(said.size() > 3 && !said.contains('\n') && !said.contains('\r') &&
+                 !said.endsWith(' ') && !said.endsWith('.'),
+             qPrintable(message));
+    if (!reason.isEmpty())
+        QCOMPARE(said, reason);
 }
 
 void TstConsoleLogic::joinCopiesListedSizes()
