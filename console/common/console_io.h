@@ -25,4 +25,10 @@ bool stderr_shows_progress();
 // while waiting throws ToolError{kExitInterrupted}.
 std::optional<std::string> read_answer_line();
 
+#ifdef _WIN32
+// For the console's control thread after an interrupt: ends a wait in read_answer_line(), which
+// a Ctrl-C does not always end by itself.
+void wake_answer_reader();
+#endif
+
 } // namespace quarnel

@@ -3,6 +3,7 @@
 #include "console/common/interrupt.h"
 #include "console/common/wide_path.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -28,6 +29,8 @@ bool is_console(DWORD which)
 UINT g_savedCodePage = 0;
 DWORD g_savedErrMode = 0;
 bool g_progress = false;
+// While read_answer_line() waits on the console.
+std::atomic<bool> g_asking{false};
 
 void restore_console()
 {
@@ -76,10 +79,31 @@ bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
 bool stderr_shows_progress() { return g_progress; }
 
+void wake_answer_reader()
+{
+    if (!g_asking.load())
+        return;
+    // An Enter typed on the reader's behalf ends its line; the raised flag then decides.
+    INPUT_RECORD keys[2]{};
+    for (int i = 0; i < 2; ++i) {
+        keys[i].EventType = KEY_EVENT;
+        keys[i].Event.KeyEvent.bKeyDown = i == 0;
+        keys[i].Event.KeyEvent.wRepeatCount = 1;
+        keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), keys, 2, &written);
+}
+
 std::optional<std::string> read_answer_line()
 {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring answer;
+    g_asking = true;
+    struct Done {
+        ~Done() { g_asking = false; }
+    } done;
     for (;;) {
         wchar_t buf[64];
         DWORD got = 0;
@@ -93,6 +117,7 @@ std::optional<std::string> read_answer_line()
             break;
         }
         answer.append(buf, got);
+        check_interrupted();
         const size_t end = answer.find(L'\n');
         if (end != std::wstring::npos) {
             answer.erase(end);

@@ -1,5 +1,7 @@
 #include "console/common/interrupt.h"
 
+#include "console/common/console_io.h"
+
 #include <windows.h>
 
 namespace quarnel {
@@ -12,6 +14,7 @@ namespace {
 BOOL WINAPI on_control(DWORD event)
 {
     raise_interrupt(int(event) + 1);
+    wake_answer_reader();
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
         Sleep(10000);
     return TRUE;
