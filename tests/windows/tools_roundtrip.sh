@@ -135,6 +135,47 @@ expect_err "join onto an existing file" "not replaced without a yes on the conso
 [ "$(cksum <"$work/joined 日本.bin")" = "$before" ] && pass || fail "existing output changed"
 no_leftovers "refused join"
 
+# The question on a console (wine's, on a pseudo-terminal): a yes replaces, a no keeps, Ctrl-C
+# stops with 130; the answer is typed only once the question shows, so no sleep guesses the time.
+console_run() { # KEYS TOOL ARGS...: sets rc
+  local keys="$1" tool="$2"; shift 2
+  local fifo="$work/.keys" log="$work/.console" cmd fd i
+  rm -f "$fifo" "$log"
+  mkfifo "$fifo"
+  printf -v cmd '%q ' "$wine_cmd" "$win_tools/$tool.exe" "$@"
+  (cd "$work" && SHELL=/bin/bash timeout 120 script -qec "$cmd" /dev/null <"$fifo" >"$log" 2>&1) &
+  local pid=$!
+  exec {fd}>"$fifo"
+  for ((i = 0; i < 900; i++)); do # 90 s at most
+    sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tr -d ' ' | grep -qF '[y/N]' && break
+    sleep 0.1
+  done
+  printf '%b' "$keys" >&"$fd"
+  wait "$pid"
+  rc=$?
+  exec {fd}>&-
+  rm -f "$fifo" "$log"
+}
+if command -v script >/dev/null; then
+  report="$work/joined 日本.bin.twinscan.txt"
+  before="$(cksum <"$report")"
+  console_run 'n\r' twinscan "joined 日本.bin" "$input" Y Y
+  err="(console)"
+  expect_rc "a no on the console" 6
+  [ "$(cksum <"$report")" = "$before" ] && pass || fail "a no on the console: the report changed"
+  console_run '\003' twinscan "joined 日本.bin" "$input" Y Y
+  expect_rc "Ctrl-C at the question" 130
+  [ "$(cksum <"$report")" = "$before" ] && pass || fail "Ctrl-C at the question: the report changed"
+  no_leftovers "Ctrl-C at the question"
+  console_run ' Yes \r' twinscan "joined 日本.bin" "$input" Y Y
+  expect_rc "a yes on the console" 0
+  tr -d '\r' <"$report" | grep -qxF "twinscan: byte to byte comparison" && pass ||
+    fail "a yes on the console: the report was not replaced"
+  no_leftovers "a yes on the console"
+else
+  echo "note: no script(1), the console questions are not tried"
+fi
+
 # Failures leave nothing behind: a missing input, an output that is a folder, and a join whose
 # written file does not match the whole file's sums (found after the output was written).
 run sumtally "no such file.bin" N
