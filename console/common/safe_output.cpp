@@ -14,7 +14,21 @@ std::vector<std::string> g_removed;
 
 const std::vector<std::string> &removed_outputs() { return g_removed; }
 
-void note_removed(const std::string &target) { g_removed.push_back(target); }
+TempOutput::~TempOutput() { discard(); }
+
+void TempOutput::discard()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (fd_ != kNoFile || !temp_.empty())
+        g_removed.push_back(target_);
+    if (fd_ != kNoFile)
+        close_native(fd_);
+    fd_ = kNoFile;
+    if (!temp_.empty())
+        remove_entry(temp_);
+}
 
 std::string temp_name_beside(const std::string &beside)
 {

@@ -65,8 +65,10 @@ bool entry_exists(const std::string &path);
 // Shared by both systems' sources:
 // ".qbx-XXXXXXXX.part" in the folder of `beside`: short whatever the length of the target's name.
 std::string temp_name_beside(const std::string &beside);
-// Records the target of an unfinished output that was removed.
-void note_removed(const std::string &target);
+// Closes a file, errors ignored (it is being thrown away).
+void close_native(NativeFile file);
+// Removes a file's entry (on Windows also a read-only one); false when that failed.
+bool remove_entry(const std::string &path);
 // After commit_all took back what it had done: removes the unfinished outputs and tells in the
 // error whether the files on disk are as before.
 void end_of_rollback(const std::vector<TempOutput *> &outputs, ToolError &error,

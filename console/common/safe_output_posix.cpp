@@ -64,21 +64,9 @@ TempOutput::TempOutput(const std::string &target, mode_t mode, bool mayReplace)
     throw ToolError{kExitOutput, "cannot create a temporary file beside " + target};
 }
 
-TempOutput::~TempOutput() { discard(); }
+void close_native(NativeFile file) { ::close(file); }
 
-void TempOutput::discard()
-{
-    if (done_)
-        return;
-    done_ = true;
-    if (fd_ >= 0 || !temp_.empty())
-        note_removed(target_);
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty())
-        ::unlink(temp_.c_str());
-}
+bool remove_entry(const std::string &path) { return ::unlink(path.c_str()) == 0; }
 
 void TempOutput::give_name()
 {

@@ -21,17 +21,6 @@ bool move_new(const std::string &from, const std::string &to)
     return MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), 0) != 0;
 }
 
-bool remove_file(const std::string &path)
-{
-    const std::wstring wide = wide_path(path);
-    if (DeleteFileW(wide.c_str()))
-        return true;
-    // A read-only file (an old output moved aside) is deleted only without that attribute.
-    if (GetLastError() == ERROR_ACCESS_DENIED && SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL))
-        return DeleteFileW(wide.c_str()) != 0;
-    return false;
-}
-
 bool already_exists(DWORD err) { return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS; }
 
 bool not_found(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
@@ -57,20 +46,17 @@ TempOutput::TempOutput(const std::string &target, mode_t, bool mayReplace)
     throw ToolError{kExitOutput, "cannot create a temporary file beside " + target};
 }
 
-TempOutput::~TempOutput() { discard(); }
+void close_native(NativeFile file) { CloseHandle(file); }
 
-void TempOutput::discard()
+bool remove_entry(const std::string &path)
 {
-    if (done_)
-        return;
-    done_ = true;
-    if (fd_ != kNoFile || !temp_.empty())
-        note_removed(target_);
-    if (fd_ != kNoFile)
-        CloseHandle(fd_);
-    fd_ = kNoFile;
-    if (!temp_.empty())
-        remove_file(temp_);
+    const std::wstring wide = wide_path(path);
+    if (DeleteFileW(wide.c_str()))
+        return true;
+    // A read-only file (an old output moved aside) is deleted only without that attribute.
+    if (GetLastError() == ERROR_ACCESS_DENIED && SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL))
+        return DeleteFileW(wide.c_str()) != 0;
+    return false;
 }
 
 void TempOutput::close_file()
@@ -137,7 +123,7 @@ void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string
     } catch (ToolError &e) {
         std::vector<std::string> notRestored;
         for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-            bool ok = !it->output || remove_file(it->path);
+            bool ok = !it->output || remove_entry(it->path);
             if (ok && !it->aside.empty())
                 ok = move_new(it->aside, it->path);
             if (!ok)
@@ -148,7 +134,7 @@ void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string
     }
     for (const Step &s : steps)
         if (!s.aside.empty())
-            remove_file(s.aside);
+            remove_entry(s.aside);
 }
 
 bool entry_exists(const std::string &path)
