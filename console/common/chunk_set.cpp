@@ -6,7 +6,6 @@
 #include "console/common/printable.h"
 #include "console/common/safe_output.h"
 
-#include <filesystem>
 #include <map>
 
 namespace quarnel {
@@ -15,12 +14,6 @@ namespace {
 
 // How far past the last chunk found a later one still means a gap rather than another set.
 constexpr uint64_t kGapLookahead = 10;
-
-// "x.001" of "./x.001" or "d/../x.001": names are relative to the checksum file's folder.
-std::string normal_name(const std::string &name)
-{
-    return std::filesystem::path(name).lexically_normal().string();
-}
 
 // "<base name>.<three or more digits>": a chunk of this set, whether it exists or not.
 bool is_chunk_name(const std::string &name, const std::string &baseName)
@@ -106,7 +99,7 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
     return result;
 }
 
-void copy_chunks(const std::vector<Chunk> &chunks, int out_fd, const std::string &out_name,
+void copy_chunks(const std::vector<Chunk> &chunks, NativeFile out_fd, const std::string &out_name,
                  const std::function<void(uint64_t)> &progress)
 {
     uint64_t at = 0;

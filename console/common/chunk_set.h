@@ -39,7 +39,7 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
 
 // Appends every chunk to out_fd, each exactly the size it had when listed: a chunk that shrank or
 // was rewritten since fails the copy.
-void copy_chunks(const std::vector<Chunk> &chunks, int out_fd, const std::string &out_name,
+void copy_chunks(const std::vector<Chunk> &chunks, NativeFile out_fd, const std::string &out_name,
                  const std::function<void(uint64_t)> &progress);
 
 } // namespace quarnel

@@ -2,36 +2,23 @@
 
 #include "console/common/errors.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace quarnel {
 
 namespace {
-volatile sig_atomic_t g_signal = 0;
-
-void on_signal(int sig) { g_signal = sig; }
+// Set from a signal handler (Linux) or from the console's control thread (Windows).
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 } // namespace
 
-void install_interrupt_handlers()
-{
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0; // no SA_RESTART: a blocked read of the answer returns EINTR
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-    // A closed terminal must not kill us halfway: writes then fail with EPIPE and are reported.
-    signal(SIGPIPE, SIG_IGN);
-    // Past a file size limit (ulimit -f) writes then fail with EFBIG, handled like a full disk,
-    // instead of the signal killing us with the temporary files still in place.
-    signal(SIGXFSZ, SIG_IGN);
-}
+void raise_interrupt(int why) { g_signal.store(why); }
 
-bool interrupted() { return g_signal != 0; }
+bool interrupted() { return g_signal.load() != 0; }
 
 void check_interrupted()
 {
-    if (g_signal != 0)
+    if (g_signal.load() != 0)
         throw ToolError{kExitInterrupted, "interrupted"};
 }
 

@@ -1,14 +1,12 @@
 #include "console/common/output_plan.h"
 
+#include "console/common/console_io.h"
 #include "console/common/errors.h"
 #include "console/common/interrupt.h"
+#include "console/common/paths.h"
 #include "console/common/printable.h"
 
-#include <cerrno>
 #include <cstdio>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quarnel {
 
@@ -17,13 +15,11 @@ namespace {
 // Throws when target may not be written: a folder, or one of the inputs.
 void check_target(const std::string &target, const std::vector<KeptInput> &inputs)
 {
-    struct stat st {};
-    const bool found = ::stat(target.c_str(), &st) == 0;
-    if ((found && S_ISDIR(st.st_mode)) || target.back() == '/')
+    const EntryInfo entry = look_up(target);
+    if (entry.folder || is_separator(target.back()))
         throw ToolError{kExitOutput, target + ": is a folder; give a file name for the output"};
-    const FileId id{st.st_dev, st.st_ino};
     for (const KeptInput &in : inputs)
-        if (target == in.path || (found && in.id && *in.id == id))
+        if (target == in.path || (entry.found && in.id && *in.id == entry.id))
             throw ToolError{kExitUsage, target + ": " + in.refusal};
 }
 
@@ -101,7 +97,7 @@ void confirm_replace(const std::string &tool, const std::vector<std::string> &ex
         what += " and " + std::to_string(existing.size() - 1) + " more file" +
                 (existing.size() > 2 ? "s" : "");
     const std::string verb = existing.size() > 1 ? " exist" : " exists";
-    if (!::isatty(STDIN_FILENO))
+    if (!stdin_is_terminal())
         throw ToolError{kExitNotReplaced,
                         what + verb + "; not replaced without a yes on the console (no terminal to ask)"};
     for (size_t i = 0; i < existing.size() && i < 10; ++i)
@@ -111,20 +107,9 @@ void confirm_replace(const std::string &tool, const std::vector<std::string> &ex
     std::fprintf(stderr, "%s: replace %s? [y/N] ", tool.c_str(),
                  existing.size() > 1 ? "them" : "it");
     std::fflush(stderr);
-    std::string answer;
-    for (;;) {
-        char c;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            check_interrupted();
-            continue;
-        }
-        if (n <= 0 || c == '\n')
-            break;
-        answer += c;
-    }
+    const std::optional<std::string> answer = read_answer_line();
     check_interrupted();
-    if (is_yes(answer))
+    if (answer && is_yes(*answer))
         return;
     throw ToolError{kExitNotReplaced, what + verb + "; not replaced"};
 }

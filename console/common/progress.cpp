@@ -1,8 +1,8 @@
 #include "console/common/progress.h"
 
-#include <cstdio>
+#include "console/common/console_io.h"
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace quarnel {
 
@@ -34,7 +34,7 @@ std::string format_rate(uint64_t bytes, double seconds)
 }
 
 Progress::Progress(std::string label, uint64_t total)
-    : label_(std::move(label)), total_(total), enabled_(::isatty(STDERR_FILENO) == 1),
+    : label_(std::move(label)), total_(total), enabled_(stderr_shows_progress()),
       start_(std::chrono::steady_clock::now()), lastDraw_(start_)
 {
 }

@@ -2,13 +2,42 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 namespace quarnel {
 
 namespace {
+
+// Two threads meet here after each pair of slices; the last to arrive runs `onMeet` before
+// either goes on. std::barrier would do, but the one of mingw-w64's libstdc++ 12 (Windows, no
+// futex) now and then misses the wake-up and leaves a reader waiting for ever.
+class Meeting {
+public:
+    template <typename Fn>
+    void arrive_and_wait(Fn onMeet)
+    {
+        std::unique_lock lock(mutex_);
+        const uint64_t round = round_;
+        if (++arrived_ == 2) {
+            onMeet();
+            arrived_ = 0;
+            ++round_;
+            lock.unlock();
+            met_.notify_all();
+            return;
+        }
+        met_.wait(lock, [&] { return round_ != round; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable met_;
+    int arrived_ = 0;
+    uint64_t round_ = 0;
+};
 
 Sums sum_serial(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress)
 {
@@ -43,7 +72,8 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
     // both wait, so they leave at the same meeting.
     std::atomic<bool> failed{false};
     bool stop = false;
-    std::barrier meeting(2, [&]() noexcept { stop = failed.load(); });
+    Meeting meeting;
+    const auto latch = [&] { stop = failed.load(); };
     std::exception_ptr mainError, helperError;
     Sums helperSums[2];  // one slot for the pair being combined, one for the pair being read
 
@@ -58,7 +88,7 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
                     failed = true;
                 }
             }
-            meeting.arrive_and_wait();
+            meeting.arrive_and_wait(latch);
             if (stop)
                 return;
         }
@@ -76,7 +106,7 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
                 failed = true;
             }
         }
-        meeting.arrive_and_wait();
+        meeting.arrive_and_wait(latch);
         if (stop)
             break;
         total = combine_sums(total, mine);

@@ -1,5 +1,6 @@
 #include "console/common/tool_main.h"
 
+#include "console/common/console_io.h"
 #include "console/common/errors.h"
 #include "console/common/interrupt.h"
 #include "console/common/printable.h"
@@ -40,7 +41,8 @@ int run_tool(const ToolInfo &info, int argc, char **argv,
              const std::function<int(const std::vector<std::string> &)> &body)
 {
     install_interrupt_handlers();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    prepare_console_streams();
+    const std::vector<std::string> args = command_line_words(argc, argv);
     try {
         const int rc = body(args);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

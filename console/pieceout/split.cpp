@@ -13,8 +13,6 @@
 #include <future>
 #include <memory>
 
-#include <unistd.h>
-
 namespace quarnel {
 
 namespace {
@@ -53,7 +51,7 @@ struct SplitPlan {
 
 SplitPlan plan_split(const SplitOptions &o, uint64_t size)
 {
-    if (o.output.back() == '/')
+    if (is_separator(o.output.back()))
         throw ToolError{kExitOutput, o.output + ": is a folder; give the chunks a file name"};
     SplitPlan plan;
     plan.size = size;
@@ -164,7 +162,7 @@ int split_file(const SplitOptions &o)
     if (o.saveChecksum) {
         made.entries.insert(made.entries.begin(), {relative_to_folder_of(o.input, plan.sumPath), made.whole});
         made.outs.push_back(outputs.create(plan.sumPath));
-        write_all(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
+        write_text(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
     }
     // All or nothing: a split that fails here leaves no chunk of its own and keeps any file that
     // appeared meanwhile. The checksum file comes last, so a set that has one is complete.

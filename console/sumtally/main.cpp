@@ -44,11 +44,11 @@ int run(const std::vector<std::string> &args)
     in.check_unchanged();
     const double secs = progress.finish();
 
-    const std::vector<ChecksumEntry> entry{{o.input, sums}};
+    const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums}};
     std::fputs(format_checksum_entries(entry).c_str(), stdout);
     if (out) {
         const std::vector<ChecksumEntry> saved{{relative_to_folder_of(o.input, o.output), sums}};
-        write_all(out->fd(), o.output, format_checksum_entries(saved));
+        write_text(out->fd(), o.output, format_checksum_entries(saved));
         out->commit();
     }
     std::printf("sumtally: %s checked in %.2f s (%s)%s\n", format_bytes(sums.size).c_str(), secs,

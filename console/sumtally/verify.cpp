@@ -81,7 +81,7 @@ int verify_listed_files(const std::string &checkFile)
     size_t ok = 0, failed = 0, missing = 0;
     for (const ChecksumEntry &e : parsed.entries) {
         // Names are relative to the checksum file's folder.
-        const std::string path = e.name.front() == '/' ? e.name : folder + e.name;
+        const std::string path = is_rooted(e.name) ? e.name : folder + e.name;
         const Checked c = check_one(e, path, progress);
         progress.finish(); // the progress line is redrawn below the result
         const std::string shown = printable(e.name);

@@ -39,7 +39,7 @@ int run(const std::vector<std::string> &args)
     const std::string report = format_report(result);
     std::fputs(report.c_str(), stdout);
     if (out) {
-        write_all(out->fd(), reportPath, report);
+        write_text(out->fd(), reportPath, report);
         out->commit();
         std::printf("twinscan: report saved to %s\n", printable(reportPath).c_str());
     }

@@ -3,7 +3,9 @@
 
 #include <QtTest>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 inline void write_file(const QString &path, const QByteArray &data)
 {
@@ -26,9 +28,11 @@ inline QStringList entries(const QString &dir)
     return l;
 }
 
+#ifndef _WIN32
 // The permission bits of the file a path names; -1 when there is none.
 inline int mode_of(const QString &path)
 {
     struct stat st {};
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
+#endif

@@ -10,15 +10,20 @@
 #include "console/common/printable.h"
 #include "console/common/output_plan.h"
 #include "console/common/safe_output.h"
+#include "console/common/wide_path.h"
 #include "test_files.h"
 
 #include <QtTest>
 
 #include <memory>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace quarnel;
 
@@ -53,6 +58,57 @@ std::pair<int, QString> error_of(Fn fn)
 
 ChecksumEntry entry(const char *name, uint64_t size) { return {name, {size, 1, 0}}; }
 
+// Stdin is not a terminal while this lives: a question is answered "not replaced".
+class NoTerminalOnStdin {
+public:
+#ifdef _WIN32
+    NoTerminalOnStdin()
+        : saved_(GetStdHandle(STD_INPUT_HANDLE)),
+          nul_(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr))
+    {
+        SetStdHandle(STD_INPUT_HANDLE, nul_);
+    }
+    ~NoTerminalOnStdin()
+    {
+        SetStdHandle(STD_INPUT_HANDLE, saved_);
+        CloseHandle(nul_);
+    }
+
+private:
+    HANDLE saved_, nul_;
+#else
+    NoTerminalOnStdin() : saved_(dup(0))
+    {
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        close(devNull);
+    }
+    ~NoTerminalOnStdin()
+    {
+        dup2(saved_, 0);
+        close(saved_);
+    }
+
+private:
+    int saved_;
+#endif
+};
+
+// Makes `link` another name of the file `target`; false where the system cannot.
+bool make_link(const char *kind, const char *target, const char *link)
+{
+#ifdef _WIN32
+    if (std::string_view(kind) == "hard link")
+        return CreateHardLinkW(reinterpret_cast<const wchar_t *>(QString(link).utf16()),
+                               reinterpret_cast<const wchar_t *>(QString(target).utf16()), nullptr);
+    return false;
+#else
+    return std::string_view(kind) == "hard link" ? ::link(target, link) == 0
+                                                 : ::symlink(target, link) == 0;
+#endif
+}
+
 } // namespace
 
 class TstConsoleLogic : public QObject {
@@ -68,6 +124,10 @@ private slots:
     void chunkNames();
     void relativeNames_data();
     void relativeNames();
+    void pathParts_data();
+    void pathParts();
+    void utf16Conversions_data();
+    void utf16Conversions();
     void checksumFileRoundTrip_data();
     void checksumFileRoundTrip();
     void checksumFileErrors_data();
@@ -86,6 +146,8 @@ private slots:
     void commitIsAllOrNothing_data();
     void commitIsAllOrNothing();
     void inputChangedWhileRead();
+    void unusableInputs_data();
+    void unusableInputs();
     void joinCopiesListedSizes();
 };
 
@@ -251,6 +313,74 @@ void TstConsoleLogic::relativeNames()
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(relative_to_folder_of(target.toStdString(), from.toStdString())),
              expected);
+}
+
+void TstConsoleLogic::pathParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("rooted");
+    QTest::newRow("bare name") << "v.avi" << "" << false;
+    QTest::newRow("relative") << "d e/v.avi" << "d e/" << false;
+    QTest::newRow("absolute") << "/d/v.avi" << "/d/" << true;
+#ifdef _WIN32
+    QTest::newRow("backslashes") << "C:\\d\\v.avi" << "C:\\d\\" << true;
+    QTest::newRow("both separators") << "d/e\\v.avi" << "d/e\\" << false;
+    QTest::newRow("drive-relative") << "C:v.avi" << "C:" << true;
+    QTest::newRow("server share") << "\\\\srv\\s\\v.avi" << "\\\\srv\\s\\" << true;
+#else
+    // Only "/" separates here: "\\" and ":" are ordinary name characters.
+    QTest::newRow("backslash in a name") << "d/a\\b.avi" << "d/" << false;
+    QTest::newRow("colon in a name") << "C:v.avi" << "" << false;
+#endif
+}
+
+void TstConsoleLogic::pathParts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(bool, rooted);
+    const std::string p = path.toStdString();
+    QCOMPARE(QString::fromStdString(folder_part(p)), folder);
+    QCOMPARE(QString::fromStdString(folder_part(p) + file_name_part(p)), path);
+    QCOMPARE(is_rooted(p), rooted);
+    QVERIFY(ends_with_001(p + ".001"));
+    QVERIFY(!ends_with_001(folder_part(p) + ".001"));
+    // Checksum files name folders with "/" on every system; elsewhere the name stays as it is.
+#ifdef _WIN32
+    QCOMPARE(QString::fromStdString(portable_name(p)), QString(path).replace('\\', '/'));
+#else
+    QCOMPARE(portable_name(p), p);
+#endif
+}
+
+void TstConsoleLogic::utf16Conversions_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("utf16"); // what Qt makes of the same text
+    QTest::newRow("ASCII") << QByteArray("plain name.bin") << "plain name.bin";
+    QTest::newRow("Latin and CJK") << QByteArray("Gr\xc3\xb6\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac")
+                                   << QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac");
+    QTest::newRow("outside the BMP") << QByteArray("\xf0\x9f\x98\x80.txt")
+                                     << QString::fromUtf8("\xf0\x9f\x98\x80.txt");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TstConsoleLogic::utf16Conversions()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, utf16);
+    const std::u16string wide = utf8_to_utf16(utf8.toStdString());
+    QCOMPARE(QString::fromStdU16String(wide), utf16);
+    QCOMPARE(QByteArray::fromStdString(utf16_to_utf8(wide)), utf8);
+
+    // Windows allows names with a lone surrogate: they go through UTF-8 and back unchanged.
+    const std::u16string lone = u"a" + std::u16string(1, char16_t(0xd800)) + u"b";
+    QCOMPARE(utf8_to_utf16(utf16_to_utf8(lone)), lone);
+    // Bytes that are not UTF-8 become U+FFFD, each on its own, and the rest is kept.
+    QCOMPARE(utf8_to_utf16("x\xff" + utf8.toStdString()), u"x\ufffd" + wide);
+    QCOMPARE(utf8_to_utf16("\xe6\x97"), std::u16string(u"\ufffd\ufffd"));
+    QCOMPARE(utf8_to_utf16("\xc0\xaf"), std::u16string(u"\ufffd\ufffd")); // overlong "/"
 }
 
 void TstConsoleLogic::checksumFileRoundTrip_data()
@@ -477,29 +607,30 @@ void TstConsoleLogic::outputRules()
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
     auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
-    // No terminal to ask: a question is answered "not replaced".
-    const int savedStdin = dup(0);
-    const int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, 0);
-    close(devNull);
-    auto restoreStdin = qScopeGuard([&] { dup2(savedStdin, 0); close(savedStdin); });
+    const NoTerminalOnStdin noTerminal;
+#ifndef _WIN32
     const mode_t savedUmask = umask(022);
     auto restoreUmask = qScopeGuard([&] { umask(savedUmask); });
+#endif
 
     write_file("in", "input");
-    QVERIFY(chmod("in", 0640) == 0);
     write_file("sums", "sums");
+#ifndef _WIN32
+    QVERIFY(chmod("in", 0640) == 0);
     QVERIFY(chmod("sums", 0600) == 0);
+#endif
     write_file("old.002", "old chunk");
     QVERIFY(QDir().mkdir("sub"));
-    if (there == "file")
+    if (there == "file") {
         write_file(target, "old");
-    else if (there == "hard link")
-        QVERIFY(link("in", "out") == 0);
-    else if (there == "symlink")
-        QVERIFY(symlink("in", "out") == 0);
-    else if (there == "dangling link")
-        QVERIFY(symlink("nowhere", "out") == 0);
+    } else if (!there.isEmpty()) {
+#ifdef _WIN32
+        if (there != "hard link")
+            QSKIP("symbolic links need a privilege on Windows");
+#endif
+        QVERIFY(make_link(there == "hard link" ? "hard link" : "symlink",
+                          there == "dangling link" ? "nowhere" : "in", "out"));
+    }
     const InputFile in("in"), sums("sums");
     const std::vector<KeptInput> inputs{source_input(in, "is the input itself"),
                                         {"sums", sums.id(), "is the checksum file"},
@@ -523,7 +654,9 @@ void TstConsoleLogic::outputRules()
     for (const std::string &e : plan->existing())
         existing << QString::fromStdString(e);
     QCOMPARE(existing.join(", "), says);
+#ifndef _WIN32
     QCOMPARE(int(plan->mode()), 0640); // as the input allows; the consulted file does not count
+#endif
 
     const auto [asked, answer] = error_of([&] { plan->confirm("tool"); });
     QCOMPARE(asked, existing.isEmpty() ? 0 : int(kExitNotReplaced));
@@ -539,7 +672,9 @@ void TstConsoleLogic::outputRules()
     if (there.isEmpty()) {
         QCOMPARE(committed, 0);
         QCOMPARE(read_file(target), QByteArray("new"));
+#ifndef _WIN32
         QCOMPARE(mode_of(target), 0640);
+#endif
     } else {
         QCOMPARE(committed, int(kExitNotReplaced));
         QVERIFY2(why.contains("appeared while working"), qPrintable(why));
@@ -606,6 +741,14 @@ void TstConsoleLogic::inputChangedWhileRead()
     write_file(dir.filePath("in"), "0123456789");
     const InputFile in(path_of(dir, "in"));
     QCOMPARE(error_of([&] { in.check_unchanged(); }).first, 0);
+#ifdef _WIN32
+    // Here an open input refuses writers outright: nothing can change it while it is read.
+    QFile writer(dir.filePath("in"));
+    QVERIFY(!writer.open(QIODevice::ReadWrite));
+    QVERIFY(writer.open(QIODevice::ReadOnly)); // readers are welcome
+    QCOMPARE(error_of([&] { in.check_unchanged(); }).first, 0);
+    return;
+#endif
     {
         QFile f(dir.filePath("in")); // rewritten in place: same size
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -614,6 +757,40 @@ void TstConsoleLogic::inputChangedWhileRead()
     const auto [code, message] = error_of([&] { in.check_unchanged(); });
     QCOMPARE(code, int(kExitInput));
     QVERIFY2(message.endsWith("in: changed while being read"), qPrintable(message));
+}
+
+void TstConsoleLogic::unusableInputs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // the start of what follows "NAME: "; empty: the system's
+    QTest::newRow("missing") << "no such file" << "";
+    QTest::newRow("in a missing folder") << "no such folder/x" << "";
+    QTest::newRow("a folder") << "sub" << "is a folder, not a file";
+#ifdef _WIN32
+    QTest::newRow("a device") << "NUL" << "is not a regular file";
+#else
+    QTest::newRow("a device") << "/dev/null" << "is not a regular file";
+#endif
+}
+
+// Each refusal is one line, "NAME: reason", whichever system gave the reason.
+void TstConsoleLogic::unusableInputs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    QVERIFY(QDir().mkdir("sub"));
+    const auto [code, message] = error_of([&] { InputFile in(name.toStdString()); });
+    QCOMPARE(code, int(kExitInput));
+    QVERIFY2(message.startsWith(name + ": "), qPrintable(message));
+    const QString said = message.mid(name.size() + 2);
+    QVERIFY2(said.size() > 3 && !said.contains('\n') && !said.contains('\r') &&
+                 !said.endsWith(' ') && !said.endsWith('.'),
+             qPrintable(message));
+    if (!reason.isEmpty())
+        QCOMPARE(said, reason);
 }
 
 void TstConsoleLogic::joinCopiesListedSizes()

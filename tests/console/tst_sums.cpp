@@ -13,6 +13,10 @@
 #include <random>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace quarnel;
 
 namespace {
@@ -275,7 +279,18 @@ void TstSums::eitherReaderFailingStopsBoth()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(20 * qint64(kSmallSlices.slice)));
     }
+#ifdef _WIN32
+    // An input opened by name refuses writers here; one read through a handle that admits them
+    // can still shrink under the readers.
+    const HANDLE shared = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(shared != INVALID_HANDLE_VALUE);
+    InputFile in(path.toStdString(), shared);
+    CloseHandle(shared);
+#else
     InputFile in(path.toStdString());
+#endif
     QVERIFY(QFile::resize(path, shrunkTo));
     bool thrown = false;
     try {

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The Windows console tools under wine, end to end on a few MB: split with a checksum file, check,
+# join, compare, checksum, and the refusals; names with blanks and letters outside any ANSI code
+# page. With the Linux tools' folder as the second argument, both systems' sums must agree and
+# each must accept the other's checksum files.
+#
+#   tests/windows/tools_roundtrip.sh WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]
+#
+# WINE names the wine program (default: wine); WINEPREFIX is used as set.
+set -uo pipefail
+
+win_tools="$(realpath "${1:?usage: $0 WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]}")"
+linux_tools="${2:+$(realpath "$2")}"
+wine_cmd="${WINE:-wine}"
+export WINEDEBUG=-all
+# The tools must run from their folder alone, without DLLs found elsewhere.
+unset WINEPATH
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+checks=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { checks=$((checks + 1)); }
+
+# run TOOL ARGS...: runs a Windows tool in $work with stdin not a console; sets rc, out, err
+# (stdout and stderr without CR).
+run() {
+  local tool="$1"; shift
+  out="$(cd "$work" && timeout 120 "$wine_cmd" "$win_tools/$tool.exe" "$@" </dev/null 2>"$work/.stderr")"
+  rc=$?
+  out="${out//$'\r'/}"
+  err="$(tr -d '\r' <"$work/.stderr")"
+  rm -f "$work/.stderr"
+}
+
+expect_rc() { # WHAT WANTED
+  if [ "$rc" -eq "$2" ]; then pass; else fail "$1: exit $rc, expected $2 (stderr: $err)"; fi
+}
+
+expect_out() { # WHAT TEXT: stdout holds TEXT as a whole line
+  if grep -qxF -- "$2" <<<"$out"; then pass; else fail "$1: no line '$2' in: $out"; fi
+}
+
+expect_err() { # WHAT TEXT: stderr holds TEXT
+  if grep -qF -- "$2" <<<"$err"; then pass; else fail "$1: '$2' not in stderr: $err"; fi
+}
+
+no_leftovers() { # WHAT
+  local left
+  left="$(find "$work" -name '.qbx-*.part')"
+  if [ -z "$left" ]; then pass; else fail "$1 left temporary files: $left"; fi
+}
+
+same_file() { # WHAT A B
+  if cmp -s "$2" "$3"; then pass; else fail "$1: $2 and $3 differ"; fi
+}
+
+# A few MB of data; an odd size, so that Fletcher-32 pads the last byte.
+input="Größe 日本.bin"
+head -c 3000001 /dev/urandom >"$work/$input"
+mkdir "$work/Teile ü"
+base="Teile ü/part 日本"
+
+# Split into 1 MiB chunks with a checksum file, in another folder than the input.
+run pieceout "$input" 1 M Y "$base"
+expect_rc "split" 0
+expect_out "split" "pieceout: split $input (2.86 MiB) into 3 chunks, $base.001 to $base.003, in ${out#*, in }"
+for n in 001 002 003; do
+  [ -f "$work/$base.$n" ] && pass || fail "split: $base.$n missing"
+done
+[ "$(stat -c %s "$work/$base.003")" -eq $((3000001 - 2 * 1048576)) ] && pass ||
+  fail "split: the last chunk has the wrong size"
+sums="$work/$base.checksum"
+# The whole file first, named relative to the checksum file's folder with "/", then the chunks.
+head -n 1 "$sums" | tr -d '\r' | grep -qxF "SIZE (../$input) = 3000001" && pass ||
+  fail "split: first line of the checksum file: $(head -n 1 "$sums")"
+[ "$(grep -c $'\r$' "$sums")" -eq 12 ] && pass || fail "split: checksum file lines do not end in CR LF"
+no_leftovers "split"
+
+run sumtally --check "$base.checksum"
+expect_rc "check the split" 0
+expect_out "check the split" "../$input: OK"
+expect_out "check the split" "part 日本.003: OK"
+
+# Join back and compare with the input.
+run pieceout "$base.001" "joined 日本.bin"
+expect_rc "join" 0
+expect_out "join" "pieceout: joined 3 chunks into joined 日本.bin (2.86 MiB) in ${out#* in }"
+same_file "join" "$work/$input" "$work/joined 日本.bin"
+no_leftovers "join"
+
+run twinscan "joined 日本.bin" "$input" Y N
+expect_rc "compare equal byte to byte" 0
+expect_out "compare equal byte to byte" "result: identical"
+run twinscan "joined 日本.bin" "$input" N Y
+expect_rc "compare equal by checksums" 0
+expect_out "compare equal by checksums" "result: identical (same size and checksums)"
+[ -f "$work/joined 日本.bin.twinscan.txt" ] && pass || fail "compare: no report saved"
+
+# One byte changed: at offset 2000000 the byte is inverted.
+cp "$work/$input" "$work/changed é.bin"
+old="$(od -An -tu1 -j 2000000 -N 1 "$work/$input" | tr -d ' ')"
+printf "$(printf '\\%03o' $((255 - old)))" |
+  dd of="$work/changed é.bin" bs=1 seek=2000000 conv=notrunc status=none
+run twinscan "$input" "changed é.bin" Y N
+expect_rc "compare one byte changed" 1
+expect_out "compare one byte changed" "differing bytes: 1 of the 3000001 bytes both files have"
+expect_out "compare one byte changed" "$(printf 'first difference at offset 2000000 (0x1e8480): 0x%02x in the first file, 0x%02x in the second' "$old" $((255 - old)))"
+expect_out "compare one byte changed" "result: the files differ"
+
+# Checksum, saved, and checked; a changed file then fails the check.
+run sumtally "$input" Y "Teile ü/sums 日本.txt"
+expect_rc "checksum" 0
+win_sums="$out"
+expect_out "checksum" "SIZE ($input) = 3000001"
+grep -qxF "$(grep -F "ADLER32 (../$input)" "$sums" | tr -d '\r' | sed "s|(../|(|")" <<<"$out" && pass ||
+  fail "checksum: sumtally and the split disagree on the Adler-32"
+run sumtally --check "Teile ü/sums 日本.txt"
+expect_rc "check the checksum" 0
+expect_out "check the checksum" "../$input: OK"
+cp "$work/changed é.bin" "$work/$input"
+run sumtally --check "Teile ü/sums 日本.txt"
+expect_rc "check a changed file" 5
+run pieceout "$base.001" "joined 日本.bin"
+expect_rc "join after the input changed (the chunks are unchanged)" 6
+cp "$work/joined 日本.bin" "$work/$input"
+
+# An existing output is not replaced without a yes, and is left as it was.
+before="$(cksum <"$work/joined 日本.bin")"
+run pieceout "$base.001" "joined 日本.bin"
+expect_rc "join onto an existing file" 6
+expect_err "join onto an existing file" "not replaced without a yes on the console (no terminal to ask)"
+[ "$(cksum <"$work/joined 日本.bin")" = "$before" ] && pass || fail "existing output changed"
+no_leftovers "refused join"
+
+# The question on a console (wine's, on a pseudo-terminal): a yes replaces, a no keeps, Ctrl-C
+# stops with 130; the answer is typed only once the question shows, so no sleep guesses the time.
+console_run() { # KEYS TOOL ARGS...: sets rc
+  local keys="$1" tool="$2"; shift 2
+  local fifo="$work/.keys" log="$work/.console" cmd fd i
+  rm -f "$fifo" "$log"
+  mkfifo "$fifo"
+  printf -v cmd '%q ' "$wine_cmd" "$win_tools/$tool.exe" "$@"
+  (cd "$work" && SHELL=/bin/bash timeout 120 script -qec "$cmd" /dev/null <"$fifo" >"$log" 2>&1) &
+  local pid=$!
+  exec {fd}>"$fifo"
+  for ((i = 0; i < 900; i++)); do # 90 s at most
+    sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tr -d ' ' | grep -qF '[y/N]' && break
+    sleep 0.1
+  done
+  printf '%b' "$keys" >&"$fd"
+  wait "$pid"
+  rc=$?
+  exec {fd}>&-
+  rm -f "$fifo" "$log"
+}
+if command -v script >/dev/null; then
+  report="$work/joined 日本.bin.twinscan.txt"
+  before="$(cksum <"$report")"
+  console_run 'n\r' twinscan "joined 日本.bin" "$input" Y Y
+  err="(console)"
+  expect_rc "a no on the console" 6
+  [ "$(cksum <"$report")" = "$before" ] && pass || fail "a no on the console: the report changed"
+  console_run '\003' twinscan "joined 日本.bin" "$input" Y Y
+  expect_rc "Ctrl-C at the question" 130
+  [ "$(cksum <"$report")" = "$before" ] && pass || fail "Ctrl-C at the question: the report changed"
+  no_leftovers "Ctrl-C at the question"
+  console_run ' Yes \r' twinscan "joined 日本.bin" "$input" Y Y
+  expect_rc "a yes on the console" 0
+  tr -d '\r' <"$report" | grep -qxF "twinscan: byte to byte comparison" && pass ||
+    fail "a yes on the console: the report was not replaced"
+  no_leftovers "a yes on the console"
+else
+  echo "note: no script(1), the console questions are not tried"
+fi
+
+# Failures leave nothing behind: a missing input, an output that is a folder, and a join whose
+# written file does not match the whole file's sums (found after the output was written).
+run sumtally "no such file.bin" N
+expect_rc "missing input" 3
+run pieceout "no such file.bin" 1 M N "x"
+expect_rc "split of a missing input" 3
+run sumtally "$input" Y "Teile ü"
+expect_rc "output that is a folder" 4
+sed -i "0,/^ADLER32/s/^\(ADLER32 ([^)]*) = \).*\(\r\?\)$/\100000000\2/" "$sums"
+run pieceout "$base.001" "other 日本.bin"
+expect_rc "join against a wrong whole-file sum" 5
+expect_err "join against a wrong whole-file sum" "the joined file does not match"
+[ ! -e "$work/other 日本.bin" ] && pass || fail "a failed join left its output"
+no_leftovers "failed runs"
+
+# The Linux tools, when given, agree on the sums and read the Windows checksum files.
+if [ -n "$linux_tools" ] && [ -x "$linux_tools/sumtally" ]; then
+  linux_out="$(cd "$work" && "$linux_tools/sumtally" "$input" N | grep -v '^sumtally:')"
+  [ "$linux_out" = "$(grep -v '^sumtally:' <<<"$win_sums")" ] && pass ||
+    fail "Linux and Windows sums differ: $linux_out / $win_sums"
+  (cd "$work" && "$linux_tools/sumtally" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||
+    fail "the Linux sumtally rejects the Windows checksum file"
+  (cd "$work" && "$linux_tools/pieceout" "$input" 1 M Y "linux part" >/dev/null) && pass ||
+    fail "the Linux split failed"
+  run sumtally --check "linux part.checksum"
+  expect_rc "the Windows check of a Linux split" 0
+  run pieceout "linux part.001" "from linux.bin"
+  expect_rc "the Windows join of a Linux split" 0
+  same_file "the Windows join of a Linux split" "$work/$input" "$work/from linux.bin"
+else
+  echo "note: no Linux tools given, the cross-system checks are skipped"
+fi
+
+echo "$checks passed, $failures failed"
+[ "$failures" -eq 0 ]
