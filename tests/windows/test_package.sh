@@ -8,8 +8,7 @@ build=$1
 version=$2
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
-front=
-trap '[ -z "$front" ] || kill "$front" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G ZIP --config CPackConfig.cmake >"$work/cpack.log" 2>&1) ||
@@ -31,15 +30,19 @@ cd "$top"
 for tool in pieceout twinscan sumtally; do
   wine "console\\$tool.exe" --version >/dev/null 2>&1 || fail "console\\$tool.exe --version"
 done
-# The front end, started from its folder: it checks for Quarnelbox.exe there and makes its
-# configuration file beside it. It stays up until it is stopped.
-wine Quarnelbox.exe "Z:$work/some file.bin" >/dev/null 2>&1 &
-front=$!
-for _ in $(seq 1 100); do
-  [ -f quarnelboxconf.txt ] && break
-  kill -0 "$front" 2>/dev/null || { wait "$front" || fail "Quarnelbox.exe ended with status $?"; }
-  sleep 0.2
-done
-[ -f quarnelboxconf.txt ] || fail "Quarnelbox.exe made no quarnelboxconf.txt in its folder"
-kill -0 "$front" 2>/dev/null || fail "Quarnelbox.exe did not stay up"
+# The front end, started from its folder on a virtual display with the package's own platform
+# plugin (the test prefix chooses offscreen, which the package does not ship): it checks for
+# Quarnelbox.exe there and makes its configuration file beside it, and stays up until stopped.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  wine Quarnelbox.exe -platform windows "$1" >/dev/null 2>&1 &
+  front=$!
+  for _ in $(seq 1 150); do
+    [ -f quarnelboxconf.txt ] && break
+    kill -0 "$front" 2>/dev/null || { wait "$front"; echo "FAIL: Quarnelbox.exe ended with status $?" >&2; exit 1; }
+    sleep 0.2
+  done
+  [ -f quarnelboxconf.txt ] || { echo "FAIL: Quarnelbox.exe made no quarnelboxconf.txt in its folder" >&2; exit 1; }
+  kill -0 "$front" 2>/dev/null || { echo "FAIL: Quarnelbox.exe did not stay up" >&2; exit 1; }
+  kill "$front"
+' starter "Z:$work/some file.bin" || exit 1
 echo "package $(basename "$zip"): $(stat -c %s "$zip") bytes, $(wc -l <"$here/layout.txt") entries; starts unpacked"
