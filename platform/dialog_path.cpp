@@ -2,6 +2,7 @@
 
 #include "operations/file_name_bytes.h"
 
+#include <QDir>
 #include <QFile>
 
 #ifndef Q_OS_WIN
@@ -15,7 +16,9 @@ namespace quarnel {
 
 QString pathPickedInDialog(const QString& dialogPath)
 {
-    return dialogPath;  // Windows names are UTF-16 already: nothing was lost
+    // Windows names are UTF-16 already: nothing was lost. Qt's dialogs answer with "/"; the
+    // fields show a path as Windows writes it.
+    return QDir::toNativeSeparators(dialogPath);
 }
 
 #else

@@ -290,20 +290,33 @@ void TestMainWindow::dropOneFile_data()
     QTest::addColumn<QList<QByteArray>>("urls");  // encoded; none: plain text only
     QTest::addColumn<QByteArray>("picked");      // the path the field takes; empty: nothing changes
 
+#ifdef Q_OS_WIN
+    // Blanks, "%" and letters beyond ASCII, percent-encoded as Explorer sends them; the field
+    // shows the path as Windows writes it.
+    const QByteArray url = "file:///" + QByteArray("C:/data/my 100% caf\xc3\xa9 \xe6\x97\xa5.bin").toPercentEncoding("/:");
+    const QByteArray path("C:\\data\\my 100% caf\xc3\xa9 \xe6\x97\xa5.bin");
+    const QByteArray localhost("file://localhost/C:/tmp/a%20b");
+    const QByteArray localhostPath("C:\\tmp\\a b");
+    const QByteArray share("\\\\server\\share\\file.bin");  // a network share is a local path there
+#else
     // Blanks, "%", UTF-8 letters and a Latin-1 byte, percent-encoded as file managers send them.
     const QByteArray path("/data/my 100% caf\xc3\xa9 \xe9.bin");
     const QByteArray url = "file://" + path.toPercentEncoding("/");
+    const QByteArray localhost("file://localhost/tmp/a%20b");
+    const QByteArray localhostPath("/tmp/a b");
+    const QByteArray share;  // another machine's file is not one of ours
+#endif
     for (const char* target : {"window", "field"}) {
         const QString t = QString::fromLatin1(target);
         QTest::addRow("%s: one file", target) << t << QList<QByteArray>{url} << path;
         QTest::addRow("%s: one file on localhost", target)
-            << t << QList<QByteArray>{"file://localhost/tmp/a%20b"} << QByteArray("/tmp/a b");
+            << t << QList<QByteArray>{localhost} << localhostPath;
         QTest::addRow("%s: two files", target)
             << t << QList<QByteArray>{url, "file:///data/other.bin"} << QByteArray();
         QTest::addRow("%s: https URL", target)
             << t << QList<QByteArray>{"https://example.org/file.bin"} << QByteArray();
         QTest::addRow("%s: file of another machine", target)
-            << t << QList<QByteArray>{"file://server/share/file.bin"} << QByteArray();
+            << t << QList<QByteArray>{"file://server/share/file.bin"} << share;
         QTest::addRow("%s: plain text", target) << t << QList<QByteArray>{} << QByteArray();
     }
 }
