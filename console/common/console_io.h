@@ -25,6 +25,12 @@ bool stderr_shows_progress();
 // while waiting throws ToolError{kExitInterrupted}.
 std::optional<std::string> read_answer_line();
 
+// At the end of a run. A console window that Windows opened for this tool alone, as the front end
+// starts it, would close as the tool ends and take the report along: it stays until Enter, with
+// one line saying how the tool ended. In a shell's console, a terminal or without a console
+// nothing happens (on POSIX the front end's terminal script does the same).
+void hold_own_console(const char *name, int status);
+
 #ifdef _WIN32
 // For the console's control thread after an interrupt: ends a wait in read_answer_line(), which
 // a Ctrl-C does not always end by itself.

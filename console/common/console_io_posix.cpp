@@ -37,4 +37,6 @@ std::optional<std::string> read_answer_line()
     }
 }
 
+void hold_own_console(const char *, int) {}
+
 } // namespace quarnel

@@ -1,5 +1,6 @@
 #include "console/common/console_io.h"
 
+#include "console/common/errors.h"
 #include "console/common/interrupt.h"
 #include "console/common/wide_path.h"
 
@@ -129,6 +130,25 @@ std::optional<std::string> read_answer_line()
     if (!answer.empty() && answer.back() == L'\r')
         answer.pop_back();
     return utf8_of(answer);
+}
+
+void hold_own_console(const char *name, int status)
+{
+    DWORD processes[2];
+    const HWND window = GetConsoleWindow();
+    if (GetConsoleProcessList(processes, 2) != 1 || window == nullptr || !IsWindowVisible(window) ||
+        !stdin_is_terminal())
+        return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "\n%s ended with exit status %d. Press Enter to close this window. ", name,
+                 status);
+    std::fflush(stderr);
+    // Keys typed while the tool worked must not close the window before the report is read.
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    try {
+        read_answer_line();
+    } catch (const ToolError &) { // Ctrl-C closes it too
+    }
 }
 
 } // namespace quarnel

@@ -37,12 +37,12 @@ void print_version(const ToolInfo &info)
     std::printf("%s (Quarnelbox) %s\n", info.name, QUARNEL_VERSION);
 }
 
-int run_tool(const ToolInfo &info, int argc, char **argv,
+namespace {
+
+// body(args), with a ToolError turned into one line and its status.
+int run_body(const ToolInfo &info, const std::vector<std::string> &args,
              const std::function<int(const std::vector<std::string> &)> &body)
 {
-    install_interrupt_handlers();
-    prepare_console_streams();
-    const std::vector<std::string> args = command_line_words(argc, argv);
     try {
         const int rc = body(args);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -68,6 +68,18 @@ int run_tool(const ToolInfo &info, int argc, char **argv,
         std::fprintf(stderr, "%s: %s\n", info.name, e.what());
         return kExitOutput;
     }
+}
+
+} // namespace
+
+int run_tool(const ToolInfo &info, int argc, char **argv,
+             const std::function<int(const std::vector<std::string> &)> &body)
+{
+    install_interrupt_handlers();
+    prepare_console_streams();
+    const int status = run_body(info, command_line_words(argc, argv), body);
+    hold_own_console(info.name, status);
+    return status;
 }
 
 } // namespace quarnel

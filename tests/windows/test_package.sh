@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# The Windows package: cpack's zip holds exactly the program folder of layout.txt, and unpacked
-# into a folder whose name has blanks and letters beyond ASCII, its Quarnelbox.exe starts under
-# wine with only the DLLs beside it (no WINEPATH) and its tools answer.
+# The Windows package as a new user meets it: cpack's zip holds exactly the program folder of
+# layout.txt; unpacked into a folder whose name has blanks and letters beyond ASCII, in a fresh
+# wine prefix on a virtual display, with only the DLLs beside it (no WINEPATH), its tools answer,
+# Quarnelbox.exe starts from its folder, and a checksum asked for in the window runs the real
+# sumtally.exe in a console window of its own, which writes the .check file beside the input and
+# stays open until Enter.
 #   test_package.sh BUILD_DIR VERSION
 set -euo pipefail
-build=$1
+if [ -z "${QUARNEL_PACKAGE_DISPLAY:-}" ]; then
+  exec env QUARNEL_PACKAGE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+build="$(realpath "$1")"
 version=$2
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+export WINEPREFIX="$work/wine" WINEDEBUG=-all
+unset WINEPATH
+front=
+cleanup() {
+  [ -z "$front" ] || kill "$front" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G ZIP --config CPackConfig.cmake >"$work/cpack.log" 2>&1) ||
@@ -24,25 +38,46 @@ top="$unpacked/Quarnelbox-$version-windows-x86_64"
 diff -u "$here/layout.txt" <(cd "$top" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort) ||
   fail "the zip's files differ from layout.txt"
 
-# Only the folder's own DLLs: a missing one stops the program at once (status 53).
-unset WINEPATH
+wineboot --init >/dev/null 2>&1 || fail "wineboot"
 cd "$top"
+# A missing DLL stops a program at once (status 53).
 for tool in pieceout twinscan sumtally; do
   wine "console\\$tool.exe" --version >/dev/null 2>&1 || fail "console\\$tool.exe --version"
 done
-# The front end, started from its folder on a virtual display with the package's own platform
-# plugin (the test prefix chooses offscreen, which the package does not ship): it checks for
-# Quarnelbox.exe there and makes its configuration file beside it, and stays up until stopped.
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wine Quarnelbox.exe -platform windows "$1" >/dev/null 2>&1 &
-  front=$!
-  for _ in $(seq 1 150); do
-    [ -f quarnelboxconf.txt ] && break
-    kill -0 "$front" 2>/dev/null || { wait "$front"; echo "FAIL: Quarnelbox.exe ended with status $?" >&2; exit 1; }
-    sleep 0.2
-  done
-  [ -f quarnelboxconf.txt ] || { echo "FAIL: Quarnelbox.exe made no quarnelboxconf.txt in its folder" >&2; exit 1; }
-  kill -0 "$front" 2>/dev/null || { echo "FAIL: Quarnelbox.exe did not stay up" >&2; exit 1; }
-  kill "$front"
-' starter "Z:$work/some file.bin" || exit 1
-echo "package $(basename "$zip"): $(stat -c %s "$zip") bytes, $(wc -l <"$here/layout.txt") entries; starts unpacked"
+
+# The front end, started from its folder: it finds Quarnelbox.exe there and makes its
+# configuration file beside it.
+head -c 3000000 /dev/zero | tr '\0' 'q' >"$work/data file.bin"
+wine Quarnelbox.exe "Z:$work/data file.bin" >/dev/null 2>&1 &
+front=$!
+window=
+for _ in $(seq 1 150); do
+  window=$(xdotool search --onlyvisible --name '^Quarnelbox$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && [ -f quarnelboxconf.txt ] && break
+  kill -0 "$front" 2>/dev/null || { wait "$front" && status=0 || status=$?; fail "Quarnelbox.exe ended with status $status"; }
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window named Quarnelbox"
+[ -f quarnelboxconf.txt ] || fail "Quarnelbox.exe made no quarnelboxconf.txt in its folder"
+
+# A checksum as a user asks for one (places in the 500 x 360 window).
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.7; }
+click 57 189    # the Checksum picture button
+click 246 270   # "Yes" under "save checksum"
+click 312 331   # "File Checksum"
+check=
+for _ in $(seq 1 100); do
+  check=$(ls "$work"/*.check 2>/dev/null | head -n 1) || true
+  [ -n "$check" ] && break
+  sleep 0.2
+done
+[ -n "$check" ] || fail "no .check file appeared beside the input"
+grep -q "^ADLER32 (data file.bin) = " "$check" || { cat "$check"; fail "the .check file has no ADLER32 line"; }
+sleep 2
+pgrep -f 'sumtally\.exe' >/dev/null || fail "the console window of sumtally.exe closed by itself"
+console=$(xdotool search --onlyvisible --name 'sumtally' | head -n 1) || true
+[ -n "$console" ] || fail "no console window of sumtally.exe"
+xdotool windowfocus "$console" key Return
+for _ in $(seq 1 50); do pgrep -f 'sumtally\.exe' >/dev/null || break; sleep 0.2; done
+! pgrep -f 'sumtally\.exe' >/dev/null || fail "Enter did not close the console window"
+echo "package $(basename "$zip"): $(stat -c %s "$zip") bytes; $(basename "$check") written by the real tool"
