@@ -139,7 +139,7 @@ no_leftovers "refused join"
 # stops with 130; the answer is typed only once the question shows, so no sleep guesses the time.
 console_run() { # KEYS TOOL ARGS...: sets rc
   local keys="$1" tool="$2"; shift 2
-  local fifo="$work/.keys" log="$work/.console" cmd fd i
+  local fifo="$work/.keys" log="$work/.console" cmd fd i t
   rm -f "$fifo" "$log"
   mkfifo "$fifo"
   printf -v cmd '%q ' "$wine_cmd" "$win_tools/$tool.exe" "$@"
@@ -150,9 +150,20 @@ console_run() { # KEYS TOOL ARGS...: sets rc
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tr -d ' ' | grep -qF '[y/N]' && break
     sleep 0.1
   done
-  printf '%b' "$keys" >&"$fd"
+  # A run on a loaded machine once waited for ever after " Yes \r" had been typed (once in about
+  # a dozen runs; wine's console may drop keys that come in the instant the question shows): keys
+  # that bring no end are typed again, and a run that still times out shows its console.
+  for ((i = 0; i < 4; i++)); do
+    printf '%b' "$keys" >&"$fd"
+    for ((t = 0; t < 100; t++)); do # 10 s
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+    echo "note: the tool went on waiting after the keys; typing them again" >&2
+  done
   wait "$pid"
   rc=$?
+  [ "$rc" -ne 124 ] || sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tail -n 5 >&2
   exec {fd}>&-
   rm -f "$fifo" "$log"
 }
