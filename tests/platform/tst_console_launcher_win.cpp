@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include <windows.h>
 
 using namespace quarnel;
@@ -27,25 +29,27 @@ private slots:
 private:
     // Waits for the stand-in's record: its file, its folder, then its argv.
     QStringList waitForRecord();
-    QByteArray programFolder() const { return fileNameToBytes(QDir::toNativeSeparators(program_.path())); }
+    QByteArray programFolder() const { return fileNameToBytes(QDir::toNativeSeparators(program_->path())); }
 
-    QTemporaryDir program_;  // holds console\<tool>.exe
-    QTemporaryDir current_;  // the current folder; a planted console\ of its own
+    // Fresh folders for every case: an earlier case's tool may still be running, and a running
+    // program's file can be neither replaced nor removed on Windows.
+    std::unique_ptr<QTemporaryDir> program_;  // holds console\<tool>.exe
+    std::unique_ptr<QTemporaryDir> current_;  // the current folder; a planted console\ of its own
     QString record_;
 };
 
 void TestConsoleLauncherWin::init()
 {
-    QVERIFY(program_.isValid() && current_.isValid());
-    for (const QString& root : {program_.path(), current_.path()}) {
+    QDir::setCurrent(QDir::tempPath());  // so the last case's current folder can go
+    program_ = std::make_unique<QTemporaryDir>();
+    current_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(program_->isValid() && current_->isValid());
+    for (const QString& root : {program_->path(), current_->path()}) {
         QVERIFY(QDir(root).mkpath(QStringLiteral("console")));
-        for (const QString& tool : {QStringLiteral("pieceout"), QStringLiteral("twinscan"), QStringLiteral("sumtally")}) {
-            const QString target = root + QStringLiteral("/console/") + tool + QStringLiteral(".exe");
-            QFile::remove(target);
-            QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), target));
-        }
+        for (const QString& tool : {QStringLiteral("pieceout"), QStringLiteral("twinscan"), QStringLiteral("sumtally")})
+            QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), root + QStringLiteral("/console/") + tool + QStringLiteral(".exe")));
     }
-    QVERIFY(QDir::setCurrent(current_.path()));
+    QVERIFY(QDir::setCurrent(current_->path()));
     record_ = QDir::toNativeSeparators(QDir::temp().filePath(QStringLiteral("standin-%1.rec").arg(QTest::currentDataTag())));
     QFile::remove(record_);
     qputenv("QUARNEL_STANDIN_RECORD", record_.toUtf8());
@@ -53,11 +57,13 @@ void TestConsoleLauncherWin::init()
 
 QStringList TestConsoleLauncherWin::waitForRecord()
 {
+    // The record can exist and still refuse to open for a moment: the stand-in's rename holds
+    // the file with delete access until it closes it, and QFile does not share delete access.
     QDeadlineTimer deadline(20000);
-    while (!QFile::exists(record_) && !deadline.hasExpired())
-        QTest::qWait(50);
     QFile file(record_);
-    if (!file.open(QIODevice::ReadOnly))
+    while (!file.open(QIODevice::ReadOnly) && !deadline.hasExpired())
+        QTest::qWait(50);
+    if (!file.isOpen())
         return {};
     QStringList fields;
     for (const QByteArray& field : file.readAll().split('\0'))
@@ -92,14 +98,14 @@ void TestConsoleLauncherWin::toolGetsTheComposedWords()
     const QStringList record = waitForRecord();
     QVERIFY2(record.size() >= 2, "the tool did not run");
     // The program folder's tool ran, not the one planted in the current folder.
-    QCOMPARE(record[0], QDir::toNativeSeparators(program_.path()) + QLatin1Char('\\') + command.words.first());
-    QCOMPARE(record[1], QDir::toNativeSeparators(current_.path()));
+    QCOMPARE(record[0], QDir::toNativeSeparators(program_->path()) + QLatin1Char('\\') + command.words.first());
+    QCOMPARE(record[1], QDir::toNativeSeparators(current_->path()));
     QCOMPARE(record.mid(3), command.words.mid(1));
 }
 
 void TestConsoleLauncherWin::missingToolIsAnError()
 {
-    QVERIFY(QDir(program_.path() + QStringLiteral("/console")).removeRecursively());
+    QVERIFY(QDir(program_->path() + QStringLiteral("/console")).removeRecursively());
     const CommandLine command =
         composeCommandLines({QStringLiteral("a.bin"), {}, {}, {}, QStringLiteral("1")}, {}, windowsProfile())
             .of(Tool::Checksum);
