@@ -2,6 +2,7 @@
 #include "skins/config_file.h"
 
 #include "operations/file_name_bytes.h"
+#include "skins/eight_bit_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ QString load_config()
     const QByteArray line = firstLine(head);
     if (line.size() > kMaxConfigLineBytes)
         return {};
-    return fileNameFromBytes(line);
+    return eightBitPath(line);
 }
 
 bool save_config(const QString& path)
@@ -51,7 +52,7 @@ bool save_config(const QString& path)
     const QByteArray bytes = fileNameToBytes(path);
     // A line end inside the path would make the next start read a different path; a name that
     // the 8-bit form cannot carry would come back altered.
-    if (bytes.contains('\r') || bytes.contains('\n') || fileNameFromBytes(bytes) != path)
+    if (bytes.contains('\r') || bytes.contains('\n') || eightBitPath(bytes) != path)
         return false;
     // Written beside the old file and renamed over it, so a failed save keeps the old line.
     QSaveFile file(QString::fromLatin1(kConfigFileName));

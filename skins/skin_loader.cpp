@@ -4,6 +4,7 @@
 #include "operations/byte_paths.h"
 #include "operations/path_parts.h"
 #include "skins/config_file.h"
+#include "skins/eight_bit_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +50,8 @@ SkinText parseSkinText(const QByteArray& content)
             ++start;
     }
     // Display texts, read as UTF-8 on every system (the system's 8-bit code page would make the
-    // same skin read differently from one machine to the next).
-    return {QString::fromUtf8(lines[0]), QString::fromUtf8(lines[1])};
+    // same skin read differently from one machine to the next), older Windows skins aside.
+    return {eightBitText(lines[0]), eightBitText(lines[1])};
 }
 
 QString skinNameLabel(const QString& name)

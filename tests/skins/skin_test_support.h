@@ -1,6 +1,7 @@
 // Fixtures shared by the skin tests: a temporary current directory, small files, fake pictures.
 #pragma once
 
+#include "skins/eight_bit_text.h"
 #include "skins/skin_loader.h"
 
 #include <QDir>
@@ -19,6 +20,18 @@
 namespace quarnel::test {
 
 inline const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Rows whose bytes are not UTF-8 expect Windows-1252 as the ANSI code page on Windows, where
+// such text is read in that code page.
+inline bool ansiCodePageUnlike1252For(const QByteArray& content)
+{
+#ifdef Q_OS_WIN
+    return !isUtf8(content) && QString::fromLocal8Bit("\xfc\xe9") != QString::fromUtf8("\xc3\xbc\xc3\xa9");
+#else
+    Q_UNUSED(content);
+    return false;
+#endif
+}
 
 // Makes a temporary folder the current directory for one test function.
 class CurrentDirScope {

@@ -52,11 +52,21 @@ private slots:
                                      << "  /a b/skin.txt \t";
         QTest::newRow("8-bit text") << QByteArray("/s/gr\xc3\xbc" "n/skin.txt\r\n")
                                     << QString::fromUtf8("/s/gr\xc3\xbc" "n/skin.txt");
+        // Earlier Windows programs wrote the ANSI code page (here Windows-1252); on other systems
+        // the bytes are the name itself.
+        QTest::newRow("not UTF-8") << QByteArray("C:\\Gr\xfcn\\skin.txt\r\n")
+#ifdef Q_OS_WIN
+                                   << QString::fromUtf8("C:\\Gr\xc3\xbc" "n\\skin.txt");
+#else
+                                   << fileNameFromBytes("C:\\Gr\xfcn\\skin.txt");
+#endif
     }
     void loadReadsLineOne()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
+        if (ansiCodePageUnlike1252For(content))
+            QSKIP("the ANSI code page here is not Windows-1252");
         QVERIFY(writeFile(kConf, content));
         QCOMPARE(load_config(), expected);
         QCOMPARE(readFile(kConf), content);  // reading never rewrites the file
@@ -136,10 +146,12 @@ private slots:
             << QByteArray("/old/skin.txt\r\n")
             << QString::fromUtf8(" /h\xc3\xb6me/my skins/r\xc3\xa9" "d/skin.txt ");
         QTest::newRow("shorter than before") << QByteArray(300, 'x') << "/s/t";
+#ifndef Q_OS_WIN
         // Names that are not UTF-8 go back to the file as the bytes they came from.
         QTest::newRow("Latin-1 byte") << QByteArray() << fileNameFromBytes("/s/caf\xe9/skin.txt");
         QTest::newRow("invalid UTF-8 sequence")
             << QByteArray() << fileNameFromBytes("/s/x\xc3\x28\xed\xa0\x80\xff/skin.txt");
+#endif
     }
     void saveWritesOneLineThatLoadReadsBack()
     {
@@ -167,6 +179,10 @@ private slots:
         QTest::newRow("LF in a name") << "/skins/a\nb/skin.txt";
         QTest::newRow("CR in a name") << "/skins/a\rb/skin.txt";
         QTest::newRow("lone surrogate") << QStringLiteral("/skins/") + QChar(0xd800) + QStringLiteral("/skin.txt");
+#ifdef Q_OS_WIN
+        // Bytes held from a POSIX name: written out, Windows would read them in the ANSI code page.
+        QTest::newRow("held byte") << fileNameFromBytes("C:/s/caf\xe9/skin.txt");
+#endif
     }
     void saveRefusesPathThatWouldNotReadBack()
     {

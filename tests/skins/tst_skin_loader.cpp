@@ -63,12 +63,22 @@ private slots:
         QTest::newRow("blanks kept") << QByteArray(" A \n\tB\t") << " A " << "\tB\t";
         QTest::newRow("8-bit") << QByteArray("Gr\xc3\xbc" "n\nS\xc3\xa9") << QString::fromUtf8("Gr\xc3\xbc" "n")
                                << QString::fromUtf8("S\xc3\xa9");
+        // A skin made for an earlier Windows program, in its ANSI code page (here Windows-1252).
+#ifdef Q_OS_WIN
+        QTest::newRow("not UTF-8") << QByteArray("Gr\xfcn\nS\xe9") << QString::fromUtf8("Gr\xc3\xbc" "n")
+                                   << QString::fromUtf8("S\xc3\xa9");
+#else
+        QTest::newRow("not UTF-8") << QByteArray("Gr\xfcn\nS\xe9") << QString::fromUtf8("Gr\xef\xbf\xbd" "n")
+                                   << QString::fromUtf8("S\xef\xbf\xbd");
+#endif
     }
     void parseSkinText()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, name);
         QFETCH(QString, note);
+        if (ansiCodePageUnlike1252For(content))
+            QSKIP("the ANSI code page here is not Windows-1252");
         const SkinText text = quarnel::parseSkinText(content);
         QCOMPARE(text.name, name);
         QCOMPARE(text.note, note);
@@ -316,14 +326,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("name");
+#ifdef Q_OS_WIN
+        QTest::newRow("NUL bytes and high bytes")
+            << QByteArray("a\0\xff\xfe b\r\nnote", 11) << QString::fromUtf8(QByteArray("a\0\xc3\xbf\xc3\xbe b", 8));
+#else
         QTest::newRow("NUL bytes and high bytes")
             << QByteArray("a\0\xff\xfe b\r\nnote", 11) << QString::fromUtf8(QByteArray("a\0\xef\xbf\xbd\xef\xbf\xbd b", 10));
+#endif
         QTest::newRow("one line of 8 MiB") << QByteArray(8 << 20, 'n') << QString(64 * 1024, u'n');
     }
     void skinTextOfAnyContentLoads()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, name);
+        if (ansiCodePageUnlike1252For(content))
+            QSKIP("the ANSI code page here is not Windows-1252");
         QVERIFY(writeSkin("", content, {"skin.png"}));
         SkinState state;
         FakePictures fake;
