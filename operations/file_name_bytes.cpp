@@ -76,6 +76,18 @@ QString fileNameFromBytes(const QByteArray& bytes)
     return name;
 }
 
+bool isWellFormedUtf8(const QByteArray& bytes)
+{
+    char32_t codePoint = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = wellFormedSequence(bytes, i, codePoint);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 QByteArray fileNameToBytes(const QString& name)
 {
     QByteArray bytes;

@@ -11,6 +11,9 @@
 namespace quarnel {
 
 QString fileNameFromBytes(const QByteArray& bytes);
+// Whether the bytes are well-formed UTF-8 throughout, so that fileNameFromBytes holds no byte
+// (no overlong forms, surrogates or values past U+10FFFF).
+bool isWellFormedUtf8(const QByteArray& bytes);
 QByteArray fileNameToBytes(const QString& name);
 
 }  // namespace quarnel

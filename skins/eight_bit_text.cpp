@@ -2,8 +2,6 @@
 
 #include "operations/file_name_bytes.h"
 
-#include <QStringDecoder>
-
 namespace quarnel {
 
 namespace {
@@ -12,7 +10,7 @@ namespace {
 bool readAsAnsi(const QByteArray& bytes)
 {
 #ifdef Q_OS_WIN
-    return !isUtf8(bytes);
+    return !isWellFormedUtf8(bytes);
 #else
     Q_UNUSED(bytes);
     return false;
@@ -20,13 +18,6 @@ bool readAsAnsi(const QByteArray& bytes)
 }
 
 }  // namespace
-
-bool isUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(bytes);
-    return !decoder.hasError();
-}
 
 QString eightBitText(const QByteArray& bytes)
 {

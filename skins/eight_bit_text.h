@@ -8,9 +8,6 @@
 
 namespace quarnel {
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isUtf8(const QByteArray& bytes);
-
 // A display text: UTF-8 when the bytes are UTF-8; otherwise the ANSI code page on Windows and
 // UTF-8 with replacement characters elsewhere.
 QString eightBitText(const QByteArray& bytes);

@@ -1,7 +1,7 @@
 // Fixtures shared by the skin tests: a temporary current directory, small files, fake pictures.
 #pragma once
 
-#include "skins/eight_bit_text.h"
+#include "operations/file_name_bytes.h"
 #include "skins/skin_loader.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ inline const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 inline bool ansiCodePageUnlike1252For(const QByteArray& content)
 {
 #ifdef Q_OS_WIN
-    return !isUtf8(content) && QString::fromLocal8Bit("\xfc\xe9") != QString::fromUtf8("\xc3\xbc\xc3\xa9");
+    return !isWellFormedUtf8(content) && QString::fromLocal8Bit("\xfc\xe9") != QString::fromUtf8("\xc3\xbc\xc3\xa9");
 #else
     Q_UNUSED(content);
     return false;
