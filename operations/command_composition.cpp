@@ -53,14 +53,14 @@ QString CommandLineBuilder::normalised(QString text) const
     return text;
 }
 
-Composition composeCommandLines(const CompositionFields& fields, const OptionValues& options,
+Composition composeCommandLines(const FieldTexts& fields, const OptionValues& options,
                                 const PlatformProfile& profile)
 {
     Composition result;
     result.executableFileName = profile.executableFileName;
     for (Tool tool : kTools) {
         const ToolDescriptor& descriptor = toolDescriptor(tool);
-        CommandLineBuilder line(profile.*descriptor.consoleTool, profile);
+        CommandLineBuilder line(consoleToolPath(descriptor.consoleTool, profile), profile);
         descriptor.arguments(line, fields, options);
         result.commands[toolIndex(tool)] = line.take();
     }

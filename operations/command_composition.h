@@ -1,6 +1,7 @@
 // Composes the four console tool command lines from the window's fields and the option values.
 #pragma once
 
+#include "operations/fields.h"
 #include "operations/platform_profile.h"
 #include "operations/tools.h"
 
@@ -15,15 +16,6 @@ struct OptionValues {
     QString saveFlag;
     QString compareMode;
     QString sizeUnitLetter;
-};
-
-// The field texts that the composition reads, as they stand.
-struct CompositionFields {
-    QString inputFile;      // FileNameEdit1
-    QString compareWith;    // FileNameEdit2
-    QString outputFolder;   // DirectoryEdit1
-    QString outputName;     // EditOutName
-    QString chunkSize;      // EditSize
 };
 
 // One command line, as text (for messages and for Windows) and as the words a tool receives,
@@ -59,7 +51,7 @@ struct Composition {
     const CommandLine& of(Tool tool) const { return commands[toolIndex(tool)]; }
 };
 
-Composition composeCommandLines(const CompositionFields& fields, const OptionValues& options,
+Composition composeCommandLines(const FieldTexts& fields, const OptionValues& options,
                                 const PlatformProfile& profile);
 
 }  // namespace quarnel

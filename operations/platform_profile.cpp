@@ -6,13 +6,13 @@ const PlatformProfile& windowsProfile()
 {
     static const PlatformProfile profile{
         .executableFileName = QStringLiteral("Quarnelbox.exe"),
-        .checksumTool = QStringLiteral("console\\sumtally.exe"),
-        .compareTool = QStringLiteral("console\\twinscan.exe"),
-        .splitJoinTool = QStringLiteral("console\\pieceout.exe"),
+        .toolFolder = QStringLiteral("console"),
+        .programSuffix = QStringLiteral(".exe"),
         .pathSeparators = QStringLiteral("\\/:"),
         .trailingSeparators = QStringLiteral("\\/"),
         .appendedSeparator = QLatin1Char('\\'),
         .backslashesOnCommandLines = true,
+        .legacyTextsInAnsiCodePage = true,
     };
     return profile;
 }
@@ -23,13 +23,13 @@ const PlatformProfile& posixProfile()
     // corrupt every path, so there is no normalisation.
     static const PlatformProfile profile{
         .executableFileName = QStringLiteral("quarnelbox"),
-        .checksumTool = QStringLiteral("console/sumtally"),
-        .compareTool = QStringLiteral("console/twinscan"),
-        .splitJoinTool = QStringLiteral("console/pieceout"),
+        .toolFolder = QStringLiteral("console"),
+        .programSuffix = QString(),
         .pathSeparators = QStringLiteral("/"),
         .trailingSeparators = QStringLiteral("/"),
         .appendedSeparator = QLatin1Char('/'),
         .backslashesOnCommandLines = false,
+        .legacyTextsInAnsiCodePage = false,
     };
     return profile;
 }
@@ -41,6 +41,13 @@ const PlatformProfile& nativeProfile()
 #else
     return posixProfile();
 #endif
+}
+
+QString consoleToolPath(ConsoleTool tool, const PlatformProfile& profile)
+{
+    const std::string_view name = console_tool_name(tool);
+    return profile.toolFolder + profile.appendedSeparator
+        + QString::fromUtf8(name.data(), qsizetype(name.size())) + profile.programSuffix;
 }
 
 }  // namespace quarnel

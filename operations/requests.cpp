@@ -36,7 +36,7 @@ QString timestampPrefix(const QDateTime& now)
     return now.toString(QStringLiteral("yyyyMMdd_hh.mm.ss_"));
 }
 
-RequestPlan planRequest(Tool tool, const RequestFields& fields, const RadioChoices& radios,
+RequestPlan planRequest(Tool tool, const FieldTexts& fields, const RadioChoices& radios,
                         const OptionValues& previous, const QDateTime& now,
                         const PlatformProfile& profile)
 {
@@ -48,7 +48,7 @@ RequestPlan planRequest(Tool tool, const RequestFields& fields, const RadioChoic
     if (plan.refusal)
         return plan;
 
-    RequestFields& f = plan.fields;
+    FieldTexts& f = plan.fields;
     if (f.outputFolder.isEmpty())
         f.outputFolder = folderPart(f.inputFile, profile);
     descriptor.defaultName(f, fileNamePart(f.inputFile, profile), now);

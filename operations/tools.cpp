@@ -1,6 +1,7 @@
 #include "operations/tools.h"
 
 #include "operations/command_composition.h"
+#include "operations/fields.h"
 #include "operations/path_parts.h"
 #include "operations/requests.h"
 
@@ -13,17 +14,17 @@ QString yesNo(int selectedItem)
     return selectedItem == 0 ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-QString outputPath(const CompositionFields& fields)
+QString outputPath(const FieldTexts& fields)
 {
     return fields.outputFolder + fields.outputName;
 }
 
-std::optional<QString> noRefusal(const RequestFields&, const PlatformProfile&)
+std::optional<QString> noRefusal(const FieldTexts&, const PlatformProfile&)
 {
     return std::nullopt;
 }
 
-void nameAfterInput(RequestFields& fields, const QString& inputName, const QDateTime&)
+void nameAfterInput(FieldTexts& fields, const QString& inputName, const QDateTime&)
 {
     if (fields.outputName.isEmpty())
         fields.outputName = inputName;
@@ -31,13 +32,13 @@ void nameAfterInput(RequestFields& fields, const QString& inputName, const QDate
 
 // --- Checksum ---
 
-void checksumName(RequestFields& fields, const QString& inputName, const QDateTime& now)
+void checksumName(FieldTexts& fields, const QString& inputName, const QDateTime& now)
 {
     if (fields.outputName.isEmpty())
         fields.outputName = timestampPrefix(now) + inputName + QLatin1String(".check");
 }
 
-void checksumOptions(const RadioChoices& radios, RequestFields& fields, OptionValues& options)
+void checksumOptions(const RadioChoices& radios, FieldTexts& fields, OptionValues& options)
 {
     options.saveFlag = yesNo(radios.saveChecksum);
     if (options.saveFlag == QLatin1String("N")) {
@@ -46,7 +47,7 @@ void checksumOptions(const RadioChoices& radios, RequestFields& fields, OptionVa
     }
 }
 
-void checksumArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options)
+void checksumArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options)
 {
     line.quoted(fields.inputFile).bare(options.saveFlag);
     if (options.saveFlag == QLatin1String("Y"))
@@ -55,7 +56,7 @@ void checksumArguments(CommandLineBuilder& line, const CompositionFields& fields
 
 // --- Compare ---
 
-std::optional<QString> compareRefusal(const RequestFields& fields, const PlatformProfile&)
+std::optional<QString> compareRefusal(const FieldTexts& fields, const PlatformProfile&)
 {
     if (fields.compareWith.isEmpty())
         return compareWithMissingMessage(fields.inputFile);
@@ -63,41 +64,41 @@ std::optional<QString> compareRefusal(const RequestFields& fields, const Platfor
 }
 
 // The compare tool names its output itself.
-void compareName(RequestFields& fields, const QString&, const QDateTime&)
+void compareName(FieldTexts& fields, const QString&, const QDateTime&)
 {
     fields.outputName.clear();
 }
 
-void compareOptions(const RadioChoices& radios, RequestFields&, OptionValues& options)
+void compareOptions(const RadioChoices& radios, FieldTexts&, OptionValues& options)
 {
     options.compareMode = yesNo(radios.byteComparison);
     options.saveFlag = yesNo(radios.saveComparison);
 }
 
-void compareArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options)
+void compareArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options)
 {
     line.quoted(fields.inputFile).quoted(fields.compareWith).bare(options.compareMode).bare(options.saveFlag);
 }
 
 // --- Join ---
 
-std::optional<QString> joinRefusal(const RequestFields& fields, const PlatformProfile& profile)
+std::optional<QString> joinRefusal(const FieldTexts& fields, const PlatformProfile& profile)
 {
     if (extensionPart(fields.inputFile, profile) != QLatin1String(".001"))
         return notFirstChunkMessage();
     return std::nullopt;
 }
 
-void joinOptions(const RadioChoices&, RequestFields&, OptionValues&) {}
+void joinOptions(const RadioChoices&, FieldTexts&, OptionValues&) {}
 
-void joinArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues&)
+void joinArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues&)
 {
     line.quoted(fields.inputFile).quoted(outputPath(fields));
 }
 
 // --- Split ---
 
-void splitOptions(const RadioChoices& radios, RequestFields&, OptionValues& options)
+void splitOptions(const RadioChoices& radios, FieldTexts&, OptionValues& options)
 {
     switch (radios.sizeUnit) {
     case 0: options.sizeUnitLetter = QStringLiteral("B"); break;
@@ -105,10 +106,10 @@ void splitOptions(const RadioChoices& radios, RequestFields&, OptionValues& opti
     case 2: options.sizeUnitLetter = QStringLiteral("M"); break;
     default: break;  // no item selected: the letter stays as it was
     }
-    options.saveFlag = yesNo(radios.checksumPieceout);
+    options.saveFlag = yesNo(radios.splitChecksum);
 }
 
-void splitArguments(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options)
+void splitArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options)
 {
     line.quoted(fields.inputFile)
         .bare(fields.chunkSize)
@@ -119,14 +120,11 @@ void splitArguments(CommandLineBuilder& line, const CompositionFields& fields, c
 
 // In the order of kTools.
 const std::array<ToolDescriptor, 4> kDescriptors{{
-    {3, "ImageButtonChecksumApp", "PanelChecksumFile", true, "", &PlatformProfile::checksumTool,
-     noRefusal, checksumName, checksumOptions, checksumArguments},
-    {4, "ImageButtonCompareApp", "PanelCompareFiles", false, "* automatic naming *",
-     &PlatformProfile::compareTool, compareRefusal, compareName, compareOptions, compareArguments},
-    {2, "ImageButtonJoinApp", "PanelJoinFiles", true, "", &PlatformProfile::splitJoinTool, joinRefusal,
-     nameAfterInput, joinOptions, joinArguments},
-    {1, "ImageButtonSplitApp", "PanelSplitFile", true, "", &PlatformProfile::splitJoinTool, noRefusal,
-     nameAfterInput, splitOptions, splitArguments},
+    {3, true, "", ConsoleTool::Checksum, noRefusal, checksumName, checksumOptions, checksumArguments},
+    {4, false, "* automatic naming *", ConsoleTool::Compare, compareRefusal, compareName,
+     compareOptions, compareArguments},
+    {2, true, "", ConsoleTool::SplitJoin, joinRefusal, nameAfterInput, joinOptions, joinArguments},
+    {1, true, "", ConsoleTool::SplitJoin, noRefusal, nameAfterInput, splitOptions, splitArguments},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The four tools and everything that differs between them, one row a tool.
+// The four tools of the window and everything that differs between them, one row a tool.
 #pragma once
 
+#include "common/console_tools.h"
 #include "operations/platform_profile.h"
 
 #include <QString>
@@ -13,14 +14,13 @@ class QDateTime;
 
 namespace quarnel {
 
-struct RequestFields;
+struct FieldTexts;
 struct RadioChoices;
 struct OptionValues;
-struct CompositionFields;
 class CommandLineBuilder;
 
-// The order numbers the window's command line array (the behaviour counts its entries 1 to 4 this
-// way) and is the order in which choosing a tool sets the panels' visibility.
+// The order numbers the window's command lines (entries 1 to 4 in this order) and is the order in
+// which choosing a tool sets the panels' visibility.
 enum class Tool { Checksum, Compare, Join, Split };
 inline constexpr std::array<Tool, 4> kTools{Tool::Checksum, Tool::Compare, Tool::Join, Tool::Split};
 
@@ -31,21 +31,19 @@ constexpr std::size_t toolIndex(Tool tool)
 
 struct ToolDescriptor {
     int buttonNumber;            // 1 to 4, top to bottom; names the button's picture files
-    const char* buttonName;      // the window's picture button
-    const char* panelName;       // the window's panel
     bool outputNameEnabled;      // choosing the tool leaves the output name field editable
     const char* outputNameText;  // and puts this text in it
-    QString PlatformProfile::*consoleTool;  // the console tool that does the work
+    ConsoleTool consoleTool;     // the console tool that does the work
 
     // The request steps, in the order a request runs them.
     // A refusal beyond the missing input file: its message, or nothing.
-    std::optional<QString> (*refusal)(const RequestFields& fields, const PlatformProfile& profile);
+    std::optional<QString> (*refusal)(const FieldTexts& fields, const PlatformProfile& profile);
     // Fills in the output name; `inputName` is the input's file name part.
-    void (*defaultName)(RequestFields& fields, const QString& inputName, const QDateTime& now);
+    void (*defaultName)(FieldTexts& fields, const QString& inputName, const QDateTime& now);
     // Sets the option values from the radio groups; may empty the output fields.
-    void (*options)(const RadioChoices& radios, RequestFields& fields, OptionValues& options);
+    void (*options)(const RadioChoices& radios, FieldTexts& fields, OptionValues& options);
     // Adds the tool's arguments to its command line, after the tool word.
-    void (*arguments)(CommandLineBuilder& line, const CompositionFields& fields, const OptionValues& options);
+    void (*arguments)(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options);
 };
 
 const ToolDescriptor& toolDescriptor(Tool tool);

@@ -3,7 +3,7 @@
 
 #include "operations/command_composition.h"
 
-#include <QByteArray>
+#include <QString>
 
 namespace quarnel {
 
@@ -13,6 +13,6 @@ namespace quarnel {
 // see program_folder.h), never to the current folder; the tool still runs in the current folder
 // with the front end's environment. POSIX starts command.words directly (no shell parses them);
 // Windows starts command.text.
-int startInOwnConsole(const CommandLine& command, const QByteArray& programFolder);
+int startInOwnConsole(const CommandLine& command, const QString& programFolder);
 
 }  // namespace quarnel

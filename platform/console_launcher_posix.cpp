@@ -2,8 +2,8 @@
 // emulator when there is a display and one is installed.
 #include "platform/console_launcher.h"
 
-#include "operations/byte_paths.h"
-#include "operations/file_name_bytes.h"
+#include "paths/byte_paths.h"
+#include "paths/file_name_bytes.h"
 #include "platform/terminal_command.h"
 
 #include <cerrno>
@@ -134,7 +134,7 @@ int spawnDetached(const std::string& program, const ExecArgs& args, const char* 
 
 }  // namespace
 
-int startInOwnConsole(const CommandLine& command, const QByteArray& programFolder)
+int startInOwnConsole(const CommandLine& command, const QString& programFolder)
 {
     if (command.words.isEmpty() || command.words.first().isEmpty())
         return EINVAL;
@@ -144,7 +144,7 @@ int startInOwnConsole(const CommandLine& command, const QByteArray& programFolde
     if (!toolWord.startsWith('/') && programFolder.isEmpty())
         return ENOENT;
     const QByteArray toolPath =
-        toolWord.startsWith('/') ? toolWord : programFolder + '/' + toolWord;
+        toolWord.startsWith('/') ? toolWord : fileNameToBytes(programFolder) + '/' + toolWord;
     if (const int error = checkTool(toolPath.toStdString()))
         return error;
 

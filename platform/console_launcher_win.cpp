@@ -1,21 +1,19 @@
 // Windows: the command line text goes to CreateProcessW, which gives the tool a new console.
 #include "platform/console_launcher.h"
 
-#include "operations/file_name_bytes.h"
-
 #include <string>
 
 #include <windows.h>
 
 namespace quarnel {
 
-int startInOwnConsole(const CommandLine& command, const QByteArray& programFolder)
+int startInOwnConsole(const CommandLine& command, const QString& programFolder)
 {
     if (command.words.isEmpty() || command.words.first().isEmpty() || programFolder.isEmpty())
         return ERROR_FILE_NOT_FOUND;
     // The program is named in full, so Windows does not look for it in the current folder.
     const std::wstring program =
-        (fileNameFromBytes(programFolder) + QLatin1Char('\\') + command.words.first()).toStdWString();
+        (programFolder + QLatin1Char('\\') + command.words.first()).toStdWString();
     std::wstring text = command.text.toStdWString();  // CreateProcessW may write into it
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

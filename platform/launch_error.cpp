@@ -3,8 +3,7 @@
 namespace quarnel {
 
 LaunchError::LaunchError(const QString& commandLine, int errorNumber)
-    : HandlerError(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(errorNumber)),
-      errorNumber_(errorNumber)
+    : HandlerError(QStringLiteral("Failed to execute %1 : %2").arg(commandLine).arg(errorNumber))
 {
 }
 

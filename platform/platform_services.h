@@ -15,17 +15,12 @@ namespace quarnel {
 class HandlerError : public std::runtime_error {
 public:
     explicit HandlerError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
 };
 
 // The start of a console tool failed: "Failed to execute <command line> : <error number>".
 class LaunchError : public HandlerError {
 public:
     LaunchError(const QString& commandLine, int errorNumber);
-    int errorNumber() const { return errorNumber_; }
-
-private:
-    int errorNumber_;
 };
 
 class PlatformServices {

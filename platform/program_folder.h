@@ -2,12 +2,12 @@
 // whatever the current folder holds.
 #pragma once
 
-#include <QByteArray>
+#include <QString>
 
 namespace quarnel {
 
-// The folder of the executable (links resolved), as the exact bytes of its path; empty when the
-// system cannot tell.
-QByteArray ownProgramFolder();
+// The folder of the executable, links resolved: on POSIX its exact bytes (see file_name_bytes.h),
+// on Windows as Windows writes it; empty when the system cannot tell. One source per system.
+QString ownProgramFolder();
 
 }  // namespace quarnel

@@ -2,7 +2,7 @@
 
 #include "platform/console_launcher.h"
 #include "platform/dialog_path.h"
-#include "platform/message_box.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 #include "platform/platform_services.h"
 #include "platform/program_folder.h"
 
-#include <QByteArray>
+#include <QString>
 
 class QWidget;
 
@@ -16,7 +16,7 @@ public:
     // Boxes and dialogs are modal to `window` (which may be set later). The console tools are
     // taken from `programFolder`: this program's own folder, or a stand-in one in tests.
     explicit QtPlatformServices(QWidget* window = nullptr,
-                                QByteArray programFolder = ownProgramFolder())
+                                QString programFolder = ownProgramFolder())
         : window_(window), programFolder_(std::move(programFolder))
     {
     }
@@ -31,7 +31,7 @@ public:
 
 private:
     QWidget* window_;
-    QByteArray programFolder_;
+    QString programFolder_;
 };
 
 }  // namespace quarnel

@@ -1,7 +1,7 @@
 // The one-line configuration file that remembers the chosen skin.
 #include "skins/config_file.h"
 
-#include "operations/file_name_bytes.h"
+#include "paths/file_name_bytes.h"
 #include "skins/eight_bit_text.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ QByteArray firstLine(const QByteArray& content)
     return content;
 }
 
-QString load_config()
+QString loadConfig()
 {
     const QString name = QString::fromLatin1(kConfigFileName);
     QFile file(name);
@@ -47,7 +47,7 @@ QString load_config()
     return eightBitPath(line);
 }
 
-bool save_config(const QString& path)
+bool saveConfig(const QString& path)
 {
     const QByteArray bytes = fileNameToBytes(path);
     // A line end inside the path would make the next start read a different path; a name that

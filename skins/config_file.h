@@ -14,9 +14,9 @@ QByteArray firstLine(const QByteArray& content);
 
 // Returns the configured skin path (possibly empty). Creates an empty file when none exists;
 // never fails towards the caller.
-QString load_config();
+QString loadConfig();
 
 // Replaces the file with `path` and CR LF. A failed save keeps the previous file whole.
-bool save_config(const QString& path);
+bool saveConfig(const QString& path);
 
 }  // namespace quarnel

@@ -1,20 +1,16 @@
 #include "skins/eight_bit_text.h"
 
-#include "operations/file_name_bytes.h"
+#include "operations/platform_profile.h"
+#include "paths/file_name_bytes.h"
 
 namespace quarnel {
 
 namespace {
 
-// Text that a Windows program wrote in the ANSI code page.
+// Text that an older program of this system wrote in its ANSI code page.
 bool readAsAnsi(const QByteArray& bytes)
 {
-#ifdef Q_OS_WIN
-    return !isWellFormedUtf8(bytes);
-#else
-    Q_UNUSED(bytes);
-    return false;
-#endif
+    return nativeProfile().legacyTextsInAnsiCodePage && !isWellFormedUtf8(bytes);
 }
 
 }  // namespace

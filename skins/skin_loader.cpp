@@ -1,7 +1,7 @@
 // Skin state, the executable check, loading a skin folder and the start-up skin step.
 #include "skins/skin_loader.h"
 
-#include "operations/byte_paths.h"
+#include "paths/byte_paths.h"
 #include "operations/path_parts.h"
 #include "skins/config_file.h"
 #include "skins/eight_bit_text.h"
@@ -28,11 +28,6 @@ bool readSkinText(const QString& path, QByteArray& head)
 }
 
 }  // namespace
-
-QString buttonPictureName(int number, const char* state)
-{
-    return QStringLiteral("btn_%1_%2.png").arg(number).arg(QLatin1String(state));
-}
 
 SkinText parseSkinText(const QByteArray& content)
 {
@@ -69,7 +64,7 @@ QString embeddedSkinLabel()
     return QStringLiteral("[embedded skin loaded]");
 }
 
-QString find_executable(const QString& executableFileName, const PlatformProfile& profile)
+QString findExecutable(const QString& executableFileName, const PlatformProfile& profile)
 {
     if (executableFileName.isEmpty())
         return {};
@@ -82,7 +77,7 @@ QString find_executable(const QString& executableFileName, const PlatformProfile
     return result + executableFileName;
 }
 
-bool load_skin(const QString& path, SkinState& state, SkinPictures& pictures,
+bool loadSkin(const QString& path, SkinState& state, SkinPictures& pictures,
                const PlatformProfile& profile)
 {
     const QString directory = folderPart(path, profile);
@@ -103,7 +98,7 @@ bool load_skin(const QString& path, SkinState& state, SkinPictures& pictures,
 
     // A missing button picture is not a failed skin: the buttons from it on keep their pictures.
     for (int number = 1; number <= 4; ++number) {
-        if (!pictures.loadButton(number, directory + buttonPictureName(number, "default")))
+        if (!pictures.loadButton(number, directory + buttonPictureName(number, ButtonLook::Default)))
             break;
     }
     return true;
@@ -112,10 +107,10 @@ bool load_skin(const QString& path, SkinState& state, SkinPictures& pictures,
 QString startupSkinStep(SkinState& state, SkinPictures& pictures,
                         const QString& executableFileName, const PlatformProfile& profile)
 {
-    if (find_executable(executableFileName, profile).isEmpty())
+    if (findExecutable(executableFileName, profile).isEmpty())
         return skinNotLoadableLabel();
-    const QString configured = load_config();
-    if (load_skin(configured, state, pictures, profile))
+    const QString configured = loadConfig();
+    if (loadSkin(configured, state, pictures, profile))
         return skinNameLabel(state.name);
     return embeddedSkinLabel();
 }

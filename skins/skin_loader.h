@@ -2,6 +2,7 @@
 #pragma once
 
 #include "operations/platform_profile.h"
+#include "skins/button_looks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,9 +26,6 @@ public:
     virtual bool loadButton(int number, const QString& path) = 0;
 };
 
-// File name of a button picture: "btn_<number>_<state>.png"; state is default, enter or click.
-QString buttonPictureName(int number, const char* state);
-
 // Skin name and note from the bytes of skin.txt: lines end at CR, LF or CR LF; missing lines
 // read as empty text.
 struct SkinText {
@@ -43,11 +41,11 @@ QString embeddedSkinLabel();      // "[embedded skin loaded]"
 
 // The executable check: the current directory, a separator and the executable file name when an
 // entry of that name exists in the current directory; otherwise empty text.
-QString find_executable(const QString& executableFileName, const PlatformProfile& profile);
+QString findExecutable(const QString& executableFileName, const PlatformProfile& profile);
 
 // Applies the skin whose folder holds `path`. On failure of skin.txt or skin.png the state is
 // emptied, no picture has changed, and false is returned.
-bool load_skin(const QString& path, SkinState& state, SkinPictures& pictures,
+bool loadSkin(const QString& path, SkinState& state, SkinPictures& pictures,
                const PlatformProfile& profile);
 
 // The start-up step: executable check, configuration file, load. Returns the skin_label text.

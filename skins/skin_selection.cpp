@@ -33,7 +33,7 @@ void selectSkin(SkinState& state, SkinPictures& pictures, SkinSelectionUi& ui,
                 const QString& executableFileName, const PlatformProfile& profile)
 {
     // The configuration file is written by bare name, so only the program's own folder will do.
-    if (find_executable(executableFileName, profile).isEmpty()) {
+    if (findExecutable(executableFileName, profile).isEmpty()) {
         ui.showMessage(cannotSkinFromHereMessage());
         return;
     }
@@ -43,13 +43,13 @@ void selectSkin(SkinState& state, SkinPictures& pictures, SkinSelectionUi& ui,
         ui.showMessage(skinNotUpdatedMessage());
         return;
     }
-    if (!load_skin(chosen, state, pictures, profile)) {
+    if (!loadSkin(chosen, state, pictures, profile)) {
         ui.showMessage(skinNotLoadableMessage());
         ui.setSkinLabel(embeddedSkinLabel());
         return;
     }
     // The label names the new skin only once it is remembered for the next start.
-    if (save_config(chosen))
+    if (saveConfig(chosen))
         ui.setSkinLabel(skinNameLabel(state.name));
     else
         ui.showMessage(cannotSaveConfigMessage());

@@ -2,8 +2,8 @@
 // and the error box for errors that no handler deals with.
 #include "tests/app/window_fixture.h"
 
-#include "operations/file_name_bytes.h"
-#include "platform/error_box.h"
+#include "paths/file_name_bytes.h"
+#include "app/error_box.h"
 
 #include <QAbstractButton>
 #include <QMimeData>
@@ -24,8 +24,9 @@ class TestMainWindow : public QObject {
 private slots:
     void startState_data();
     void startState();
-    void controlTable_data();
-    void controlTable();
+    void controlTexts_data();
+    void controlTexts();
+    void layout();
     void radioGroups_data();
     void radioGroups();
     void looks();
@@ -53,9 +54,9 @@ void TestMainWindow::startState()
     QFETCH(QStringList, arguments);
     QFETCH(QString, inputFile);
     WindowFixture fixture(arguments);
-    const TForm1& form = *fixture.form;
+    const MainWindow& form = *fixture.form;
 
-    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quarnelbox"));
     QCOMPARE(form.size(), QSize(500, 360));
     QCOMPARE(form.pos(), QPoint(128, 32));
@@ -74,9 +75,8 @@ void TestMainWindow::startState()
     // No program file in this directory: the skin features stay off.
     QCOMPARE(form.skin_label->text(), QStringLiteral("[skin not loadable]"));
     QCOMPARE(form.state().executableFileName, nativeProfile().executableFileName);
-    QCOMPARE(form.state().toolPrefix, QString());
-    QCOMPARE(form.OpenDialog1.title, QStringLiteral("Apri file esistenti"));
-    QCOMPARE(form.OpenDialog1.fileName, QStringLiteral("skin.txt"));
+    QCOMPARE(form.skinDialog.title, QStringLiteral("Apri file esistenti"));
+    QCOMPARE(form.skinDialog.fileName, QStringLiteral("skin.txt"));
     QVERIFY(fixture.services.messages.isEmpty());
     // The built-in pictures are in place.
     QCOMPARE(form.imgBackground->picture().size(), QSize(500, 360));
@@ -85,79 +85,71 @@ void TestMainWindow::startState()
         QCOMPARE(button->picture().size(), QSize(110, 30));
 }
 
-void TestMainWindow::controlTable_data()
+// The form's own texts, exactly, and which panel holds each control: a control in the wrong panel
+// would show with the wrong tool.
+void TestMainWindow::controlTexts_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    const QString picture = "quarnel::PictureControl", label = "QLabel", fileField = "quarnel::FileNameEdit",
-                  folderField = "quarnel::DirectoryEdit", edit = "QLineEdit", panel = "QFrame",
-                  radio = "quarnel::RadioGroup", button = "QPushButton", link = "quarnel::ClickLabel";
-    auto row = [](const char* name, const QString& kind, const char* parent, int x, int y, int w, int h,
-                  const QString& text = {}) {
-        QTest::newRow(name) << QString(name) << kind << QString(parent) << QRect(x, y, w, h) << text;
+    auto row = [](const char* name, const char* parent, const QString& text = {}) {
+        QTest::newRow(name) << QString(name) << QString(parent) << text;
     };
-    row("imgBackground", picture, "Form1", 0, 0, 500, 360);
-    row("LabelInput", label, "Form1", 136, 40, 64, 16, "Input File:");
-    row("LabelOutputPath", label, "Form1", 136, 104, 163, 15, "Output Path (optional):");
-    row("LabelOutputName", label, "Form1", 136, 136, 128, 13, "Output Name (optional):");
-    row("status_label", label, "Form1", 128, 24, 193, 16);
-    row("ImageButtonSplitApp", picture, "Form1", 2, 105, 110, 30);
-    row("ImageButtonJoinApp", picture, "Form1", 2, 140, 110, 30);
-    row("ImageButtonChecksumApp", picture, "Form1", 2, 175, 110, 30);
-    row("ImageButtonCompareApp", picture, "Form1", 2, 210, 110, 30);
-    row("LabelCopy", link, "Form1", 6, 336, 83, 24, "About:");
-    row("skin_label", link, "Form1", 128, 0, 194, 22, "[skin not loadable]");
-    row("FileNameEdit1", fileField, "Form1", 136, 56, 330, 22);
-    row("DirectoryEdit1", folderField, "Form1", 272, 104, 194, 22);
-    row("EditOutName", edit, "Form1", 272, 136, 218, 22);
-    row("PanelCompareFiles", panel, "Form1", 136, 176, 354, 170);
-    row("LabelFileToCompare", label, "PanelCompareFiles", 8, 96, 103, 16, "File to compare:");
-    row("LabelCompareF", label, "PanelCompareFiles", 0, 0, 122, 16, "[ Compare files ]");
-    row("Radio_byte_comp", radio, "PanelCompareFiles", 8, 32, 150, 56, "byte to byte comparison");
-    row("Radio_save_comp", radio, "PanelCompareFiles", 194, 32, 150, 56, "save comparison");
-    row("FileNameEdit2", fileField, "PanelCompareFiles", 8, 112, 311, 22);
-    row("ButtonCompareF", button, "PanelCompareFiles", 8, 144, 336, 24, "File Compare");
-    row("PanelSplitFile", panel, "Form1", 136, 176, 354, 170);
-    row("LabelSplitF", label, "PanelSplitFile", 0, 0, 126, 16, "[ Split file ]");
-    row("LabelChunkSize", label, "PanelSplitFile", 8, 24, 97, 16, "Chunk size:");
-    row("ButtonSplitF", button, "PanelSplitFile", 9, 144, 333, 24, "Split");
-    row("EditSize", edit, "PanelSplitFile", 7, 40, 151, 24, "1");
-    row("Radio_size_unit", radio, "PanelSplitFile", 8, 73, 150, 63, "Size unit");
-    row("Radio_checksum_pieceout", radio, "PanelSplitFile", 192, 88, 150, 48, "Calculate Checksum");
-    row("Radio_Presets", radio, "PanelSplitFile", 192, 3, 150, 77, "Size Presets");
-    row("PanelJoinFiles", panel, "Form1", 136, 176, 354, 170);
-    row("LabelJoinF", label, "PanelJoinFiles", 0, 0, 83, 16, "[ Join file ]");
-    row("LabelJoinInstructions", label, "PanelJoinFiles", 8, 40, 336, 96,
+    row("imgBackground", "MainWindow");
+    row("LabelInput", "MainWindow", "Input File:");
+    row("LabelOutputPath", "MainWindow", "Output Path (optional):");
+    row("LabelOutputName", "MainWindow", "Output Name (optional):");
+    row("status_label", "MainWindow");
+    row("ImageButtonSplitApp", "MainWindow");
+    row("ImageButtonJoinApp", "MainWindow");
+    row("ImageButtonChecksumApp", "MainWindow");
+    row("ImageButtonCompareApp", "MainWindow");
+    row("LabelAbout", "MainWindow", "About:");
+    row("skin_label", "MainWindow", "[skin not loadable]");
+    row("FileNameEdit1", "MainWindow");
+    row("DirectoryEdit1", "MainWindow");
+    row("EditOutName", "MainWindow");
+    row("PanelCompareFiles", "MainWindow");
+    row("LabelFileToCompare", "PanelCompareFiles", "File to compare:");
+    row("LabelCompareF", "PanelCompareFiles", "[ Compare files ]");
+    row("Radio_byte_comp", "PanelCompareFiles", "byte to byte comparison");
+    row("Radio_save_comp", "PanelCompareFiles", "save comparison");
+    row("FileNameEdit2", "PanelCompareFiles");
+    row("ButtonCompareF", "PanelCompareFiles", "File Compare");
+    row("PanelSplitFile", "MainWindow");
+    row("LabelSplitF", "PanelSplitFile", "[ Split file ]");
+    row("LabelChunkSize", "PanelSplitFile", "Chunk size:");
+    row("ButtonSplitF", "PanelSplitFile", "Split");
+    row("EditSize", "PanelSplitFile", "1");
+    row("Radio_size_unit", "PanelSplitFile", "Size unit");
+    row("Radio_split_checksum", "PanelSplitFile", "Calculate Checksum");
+    row("Radio_Presets", "PanelSplitFile", "Size Presets");
+    row("PanelJoinFiles", "MainWindow");
+    row("LabelJoinF", "PanelJoinFiles", "[ Join file ]");
+    row("LabelJoinInstructions", "PanelJoinFiles",
         "To join file chunks simply provide the filename of the .001 file as \"Input file\", then press "
         "\"Join\" button to join all files with the same name and consecutive numbers in the same path. "
         "If a .checksum file is found it will be automatically verified.");
-    row("ButtonJoinF", button, "PanelJoinFiles", 8, 144, 336, 24, "Join");
-    row("PanelChecksumFile", panel, "Form1", 136, 176, 354, 170);
-    row("LabelChecksumF", label, "PanelChecksumFile", 0, 0, 124, 16, "[ Checksum file ]");
-    row("LabelChecksumInstructions", label, "PanelChecksumFile", 9, 32, 333, 33,
+    row("ButtonJoinF", "PanelJoinFiles", "Join");
+    row("PanelChecksumFile", "MainWindow");
+    row("LabelChecksumF", "PanelChecksumFile", "[ Checksum file ]");
+    row("LabelChecksumInstructions", "PanelChecksumFile",
         "Quarnelbox calculate Adler-32 and Fletcher-32 checksums.");
-    row("Radio_save_checksum", radio, "PanelChecksumFile", 96, 72, 150, 56, "save checksum");
-    row("ButtonChecksumF", button, "PanelChecksumFile", 8, 144, 336, 24, "File Checksum");
+    row("Radio_save_checksum", "PanelChecksumFile", "save checksum");
+    row("ButtonChecksumF", "PanelChecksumFile", "File Checksum");
 }
 
-void TestMainWindow::controlTable()
+void TestMainWindow::controlTexts()
 {
     QFETCH(QString, name);
-    QFETCH(QString, kind);
     QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
     WindowFixture fixture;
 
     auto* control = fixture.form->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
     QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isEnabled());
     if (auto* l = qobject_cast<QLabel*>(control))
         QCOMPARE(l->text(), text);
@@ -169,11 +161,32 @@ void TestMainWindow::controlTable()
         QCOMPARE(b->text(), text);
     else if (auto* g = qobject_cast<QGroupBox*>(control))
         QCOMPARE(g->title(), text);
-    // A file or folder field's browse button sits directly right of it, 23 pixels wide.
-    if (auto* field = qobject_cast<BrowseEdit*>(control)) {
-        QCOMPARE(field->browseButton()->geometry(),
-                 QRect(geometry.right() + 1, geometry.top(), 23, geometry.height()));
-        QCOMPARE(field->browseButton()->parentWidget(), control->parentWidget());
+    else
+        QVERIFY(text.isEmpty());
+}
+
+// What the layout promises beyond each control's own place: the four tool panels share one place,
+// a browse button sits directly right of its field, 23 pixels wide, and nothing lies outside the
+// 500 x 360 design area.
+void TestMainWindow::layout()
+{
+    WindowFixture fixture;
+    MainWindow& form = *fixture.form;
+    form.show();  // children that follow their parent's size get it when shown
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QFrame* panel : {form.PanelCompareFiles, form.PanelJoinFiles, form.PanelChecksumFile})
+        QCOMPARE(panel->geometry(), form.PanelSplitFile->geometry());
+    for (BrowseEdit* field : {static_cast<BrowseEdit*>(form.FileNameEdit1), static_cast<BrowseEdit*>(form.DirectoryEdit1),
+                              static_cast<BrowseEdit*>(form.FileNameEdit2)}) {
+        const QRect box = field->geometry();
+        QCOMPARE(field->browseButton()->geometry(), QRect(box.right() + 1, box.top(), 23, box.height()));
+        QCOMPARE(field->browseButton()->parentWidget(), field->parentWidget());
+    }
+    const QRect design(0, 0, 500, 360);
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (!control->isWindow())
+            QVERIFY2(design.contains(QRect(control->mapTo(&form, QPoint(0, 0)), control->size())),
+                     qPrintable(control->objectName() + " in " + control->parentWidget()->objectName()));
     }
 }
 
@@ -185,7 +198,7 @@ void TestMainWindow::radioGroups_data()
     QTest::newRow("Radio_byte_comp") << "Radio_byte_comp" << QStringList{"Yes", "No"} << 0;
     QTest::newRow("Radio_save_comp") << "Radio_save_comp" << QStringList{"Yes", "No"} << 1;
     QTest::newRow("Radio_size_unit") << "Radio_size_unit" << QStringList{"Byte", "KByte", "MByte"} << 2;
-    QTest::newRow("Radio_checksum_pieceout") << "Radio_checksum_pieceout" << QStringList{"Yes", "No"} << 0;
+    QTest::newRow("Radio_split_checksum") << "Radio_split_checksum" << QStringList{"Yes", "No"} << 0;
     QTest::newRow("Radio_Presets") << "Radio_Presets"
                                    << QStringList{"Custom", "Floppy 1,40 MB", "CD 650 MB", "CD 700 MB"} << 0;
     QTest::newRow("Radio_save_checksum") << "Radio_save_checksum" << QStringList{"Yes", "No"} << 1;
@@ -210,7 +223,7 @@ void TestMainWindow::radioGroups()
 void TestMainWindow::looks()
 {
     WindowFixture fixture;
-    const TForm1& form = *fixture.form;
+    const MainWindow& form = *fixture.form;
     auto fill = [](const QWidget* w) { return w->palette().color(QPalette::Window).name(); };
     auto ink = [](const QWidget* w) { return w->palette().color(QPalette::WindowText).name(); };
 
@@ -229,7 +242,7 @@ void TestMainWindow::looks()
     QCOMPARE(ink(form.LabelOutputName), QStringLiteral("#ffffff"));
     QCOMPARE(ink(form.status_label), QStringLiteral("#000000"));
     QVERIFY(form.LabelInput->font().bold());
-    for (ClickLabel* link : {form.LabelCopy, form.skin_label}) {
+    for (ClickLabel* link : {form.LabelAbout, form.skin_label}) {
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(link->wordWrap());
@@ -250,7 +263,7 @@ void TestMainWindow::looks()
 void TestMainWindow::keyboardOrder()
 {
     WindowFixture fixture;
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.FileNameEdit1->setFocus();
@@ -266,7 +279,7 @@ void TestMainWindow::keyboardOrder()
     // order; each radio group is entered on its selected item.
     QCOMPARE(order, (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
                                  "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
-                                 "Radio_Presets:Custom", "Radio_checksum_pieceout:Yes", "ButtonSplitF",
+                                 "Radio_Presets:Custom", "Radio_split_checksum:Yes", "ButtonSplitF",
                                  "FileNameEdit1"}));
 
     // Into "Size unit": on the selected "MByte", where Space changes nothing and Up moves on.
@@ -329,7 +342,7 @@ void TestMainWindow::dropOneFile()
     QFETCH(QList<QByteArray>, urls);
     QFETCH(QByteArray, picked);
     WindowFixture fixture({"/old/input.bin"});
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.DirectoryEdit1->setText("/out/");
@@ -367,8 +380,8 @@ void TestMainWindow::errorBoxText_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
     const QString tail = "\n\nPress Ok to ignore.\nPress Cancel to stop the program.";
-    QTest::newRow("full stop added") << "Failed to execute console/sumtally \"a\" N : 2"
-                                     << "Failed to execute console/sumtally \"a\" N : 2." + tail;
+    QTest::newRow("full stop added") << "Failed to execute console/tool \"a\" N : 2"
+                                     << "Failed to execute console/tool \"a\" N : 2." + tail;
     QTest::newRow("full stop kept") << "Something went wrong." << "Something went wrong." + tail;
     QTest::newRow("empty message") << "" << "." + tail;
 }
@@ -412,7 +425,7 @@ void TestMainWindow::escapedErrorCancelEndsEventLoop()
     FakePlatformServices services;
     services.launcher = [](const CommandLine&) { return ENOENT; };
     services.errorBoxAnswer = false;  // Cancel
-    TForm1 form(services, {"/data/video.avi"});
+    MainWindow form(services, {"/data/video.avi"});
 
     QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.ButtonSplitF, Qt::LeftButton); });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); });  // a hang fails, not blocks

@@ -3,6 +3,7 @@
 #include "tests/app/window_fixture.h"
 
 #include "platform/console_launcher.h"
+#include "tests/common/tool_names.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,7 @@ using namespace quarnel::testing;
 
 namespace {
 
-QPushButton* startButton(TForm1& form, const QString& operation)
+QPushButton* startButton(MainWindow& form, const QString& operation)
 {
     if (operation == "checksum")
         return form.ButtonChecksumF;
@@ -23,7 +24,7 @@ QPushButton* startButton(TForm1& form, const QString& operation)
 }
 
 // Shows the operation's panel as a user would before pressing its button.
-void pressStart(TForm1& form, const QString& operation)
+void pressStart(MainWindow& form, const QString& operation)
 {
     PictureControl* picture = operation == "checksum" ? form.ImageButtonChecksumApp
                               : operation == "compare" ? form.ImageButtonCompareApp
@@ -33,15 +34,16 @@ void pressStart(TForm1& form, const QString& operation)
     QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
 }
 
-// A command line as the POSIX profile composes it, as this build's profile composes it: its tool
-// paths and, on Windows, every "/" turned into "\". (Composition itself is tested with both
-// profiles in tst_command_composition; here the window must pass the native one through.)
+// A command line as the POSIX profile composes it (tools named as in tool_names.h), as this build's
+// profile composes it: its tool paths and, on Windows, every "/" turned into "\". (Composition
+// itself is tested with both profiles in tst_command_composition; here the window must pass the
+// native one through.)
 QString native(QString posixText)
 {
     const PlatformProfile& profile = nativeProfile();
-    posixText.replace(posixProfile().checksumTool, profile.checksumTool)
-        .replace(posixProfile().compareTool, profile.compareTool)
-        .replace(posixProfile().splitJoinTool, profile.splitJoinTool);
+    posixText = withToolNames(posixText);
+    for (const ConsoleToolRow& row : kConsoleTools)
+        posixText.replace(consoleToolPath(row.tool, posixProfile()), consoleToolPath(row.tool, profile));
     if (profile.backslashesOnCommandLines)
         posixText.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return posixText;
@@ -98,7 +100,7 @@ void TestOperationRequests::refusedRequestsChangeNothing()
     QFETCH(QString, input);
     QFETCH(QString, message);
     WindowFixture fixture({input});
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     QTest::mouseClick(operation == "compare" ? form.ImageButtonCompareApp : form.ImageButtonSplitApp, Qt::LeftButton);
     const QString outName = form.EditOutName->text();
     const OptionValues optionsBefore = form.state().options;
@@ -125,31 +127,31 @@ void TestOperationRequests::requestFillsDefaultsAndStartsTool_data()
 
     QTest::newRow("checksum, saving")
         << "checksum" << "/data/video.avi" << "" << 0 << "/data/" << "20060303_14.05.09_video.avi.check"
-        << QStringList{"console/sumtally", "/data/video.avi", "Y", "/data/20060303_14.05.09_video.avi.check"};
+        << QStringList{"console/{checksum}", "/data/video.avi", "Y", "/data/20060303_14.05.09_video.avi.check"};
     QTest::newRow("checksum, not saving")
         << "checksum" << "/data/video.avi" << "" << 1 << "" << ""
-        << QStringList{"console/sumtally", "/data/video.avi", "N"};
+        << QStringList{"console/{checksum}", "/data/video.avi", "N"};
     QTest::newRow("compare")
         << "compare" << "/data/a.bin" << "/backup/a b.bin" << 1 << "/data/" << ""
-        << QStringList{"console/twinscan", "/data/a.bin", "/backup/a b.bin", "Y", "N"};
+        << QStringList{"console/{compare}", "/data/a.bin", "/backup/a b.bin", "Y", "N"};
     QTest::newRow("compare, saving")
         << "compare" << "/data/a.bin" << "/backup/a.bin" << 0 << "/data/" << ""
-        << QStringList{"console/twinscan", "/data/a.bin", "/backup/a.bin", "Y", "Y"};
+        << QStringList{"console/{compare}", "/data/a.bin", "/backup/a.bin", "Y", "Y"};
     QTest::newRow("join")
         << "join" << "/data/video.avi.001" << "" << 0 << "/data/" << "video.avi.001"
-        << QStringList{"console/pieceout", "/data/video.avi.001", "/data/video.avi.001"};
+        << QStringList{"console/{split_join}", "/data/video.avi.001", "/data/video.avi.001"};
     QTest::newRow("split, with checksum")
         << "split" << "/data/video.avi" << "" << 0 << "/data/" << "video.avi"
-        << QStringList{"console/pieceout", "/data/video.avi", "1", "M", "Y", "/data/video.avi"};
+        << QStringList{"console/{split_join}", "/data/video.avi", "1", "M", "Y", "/data/video.avi"};
     QTest::newRow("split, without checksum")
         << "split" << "/data/video.avi" << "" << 1 << "/data/" << "video.avi"
-        << QStringList{"console/pieceout", "/data/video.avi", "1", "M", "N", "/data/video.avi"};
+        << QStringList{"console/{split_join}", "/data/video.avi", "1", "M", "N", "/data/video.avi"};
     QTest::newRow("split of a bare name stays beside it")
         << "split" << "video.avi" << "" << 0 << "" << "video.avi"
-        << QStringList{"console/pieceout", "video.avi", "1", "M", "Y", "video.avi"};
+        << QStringList{"console/{split_join}", "video.avi", "1", "M", "Y", "video.avi"};
     QTest::newRow("file name with odd characters")
         << "checksum" << "/data/-x \"q\" é.bin" << "" << 0 << "/data/" << "20060303_14.05.09_-x \"q\" é.bin.check"
-        << QStringList{"console/sumtally", "/data/-x \"q\" é.bin", "Y", "/data/20060303_14.05.09_-x \"q\" é.bin.check"};
+        << QStringList{"console/{checksum}", "/data/-x \"q\" é.bin", "Y", "/data/20060303_14.05.09_-x \"q\" é.bin.check"};
 }
 
 void TestOperationRequests::requestFillsDefaultsAndStartsTool()
@@ -162,11 +164,11 @@ void TestOperationRequests::requestFillsDefaultsAndStartsTool()
     QFETCH(QString, name);
     QFETCH(QStringList, words);
     WindowFixture fixture({input});
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     form.FileNameEdit2->setText(compareWith);
     chooseRadioItem(operation == "checksum"  ? form.Radio_save_checksum
                     : operation == "compare" ? form.Radio_save_comp
-                                             : form.Radio_checksum_pieceout,
+                                             : form.Radio_split_checksum,
                     saveItem);
 
     pressStart(form, operation);
@@ -183,20 +185,20 @@ void TestOperationRequests::requestFillsDefaultsAndStartsTool()
 void TestOperationRequests::checksumWithoutSavingEmptiesOutputFields()
 {
     WindowFixture fixture({"/data/video.avi"});
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
     form.DirectoryEdit1->setText("/out/");
     form.EditOutName->setText("mine.txt");
     QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
     QCOMPARE(form.DirectoryEdit1->text(), QString());
     QCOMPARE(form.EditOutName->text(), QString());
-    QCOMPARE(fixture.services.launches.first().text, native("console/sumtally \"/data/video.avi\" N"));
+    QCOMPARE(fixture.services.launches.first().text, native("console/{checksum} \"/data/video.avi\" N"));
 }
 
 void TestOperationRequests::typedOutputIsUsedUnchanged()
 {
     WindowFixture fixture({"/data/video.avi"});
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     form.DirectoryEdit1->setText("/out");
     form.EditOutName->setText("part");
     chooseRadioItem(form.Radio_Presets, 1);  // 1367 KByte
@@ -204,7 +206,7 @@ void TestOperationRequests::typedOutputIsUsedUnchanged()
     QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out") + nativeProfile().appendedSeparator);
     QCOMPARE(form.EditOutName->text(), QStringLiteral("part"));
     QCOMPARE(fixture.services.launches.first().text,
-             native("console/pieceout \"/data/video.avi\" 1367 K Y \"/out/part\""));
+             native("console/{split_join} \"/data/video.avi\" 1367 K Y \"/out/part\""));
     QCOMPARE(form.state().options.sizeUnitLetter, QStringLiteral("K"));
 }
 
@@ -226,7 +228,7 @@ void TestOperationRequests::statusLineShowsTheLaunch()
 void TestOperationRequests::missingToolReachesErrorBox()
 {
     WindowFixture fixture({"/data/video.avi"});
-    const QByteArray programFolder = QFile::encodeName(fixture.dir_.path());  // holds no console/
+    const QString programFolder = fixture.dir_.path();  // holds no console/
     fixture.services.launcher = [&](const CommandLine& command) {
         return startInOwnConsole(command, programFolder);
     };
@@ -234,7 +236,7 @@ void TestOperationRequests::missingToolReachesErrorBox()
 
     QCOMPARE(fixture.services.errorBoxes.size(), 1);
     QCOMPARE(fixture.services.errorBoxes.first().text,
-             "Failed to execute " + native("console/pieceout \"/data/video.avi\" 1 M Y \"/data/video.avi\"")
+             "Failed to execute " + native("console/{split_join} \"/data/video.avi\" 1 M Y \"/data/video.avi\"")
                  + " : " + QString::number(kMissingToolError)
                  + ".\n\nPress Ok to ignore.\nPress Cancel to stop the program.");
     QCOMPARE(fixture.form->status_label->text(), QStringLiteral(" Starting..."));

@@ -57,18 +57,18 @@ void TestSkinWindow::sampleSkinsAreComplete()
     QFETCH(QString, name);
     const QString folder = kSkins + "/" + skin + "/";
     WindowFixture fixture({}, true, configuredSkin(folder + "skin.txt"));
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     QCOMPARE(form.skin_label->text(), "[skin: " + name + "]");
     QCOMPARE(form.state().skin.directory, folder);
     QCOMPARE(pictureOf(form.imgBackground), fileImage(folder + "skin.png"));
     const QList<PictureControl*> buttons{form.ImageButtonSplitApp, form.ImageButtonJoinApp,
                                          form.ImageButtonChecksumApp, form.ImageButtonCompareApp};
     for (int n = 1; n <= 4; ++n) {
-        const QImage normal = fileImage(folder + buttonPictureName(n, "default"));
+        const QImage normal = fileImage(folder + buttonPictureName(n, ButtonLook::Default));
         QCOMPARE(normal.size(), QSize(110, 30));
         QCOMPARE(pictureOf(buttons[n - 1]), normal);
-        QVERIFY(fileImage(folder + buttonPictureName(n, "enter")) != normal);
-        QVERIFY(fileImage(folder + buttonPictureName(n, "click")) != normal);
+        QVERIFY(fileImage(folder + buttonPictureName(n, ButtonLook::Enter)) != normal);
+        QVERIFY(fileImage(folder + buttonPictureName(n, ButtonLook::Click)) != normal);
     }
     QVERIFY(!form.state().skin.note.isEmpty());
 }
@@ -96,7 +96,7 @@ void TestSkinWindow::chooseSkinThenRestart()
 
     // A restart in the same folder comes up with the same skin.
     FakePlatformServices services;
-    TForm1 restarted(services, {});
+    MainWindow restarted(services, {});
     QCOMPARE(restarted.skin_label->text(), QStringLiteral("[skin: Meadow]"));
     QCOMPARE(pictureOf(restarted.imgBackground), fileImage(chosen));
 }
@@ -117,13 +117,13 @@ void TestSkinWindow::cancelAndFailedLoadKeepPictures()
 {
     const QString midnight = kSkins + "/midnight/skin.txt";
     WindowFixture fixture({}, true, configuredSkin(midnight));
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     const QImage background = pictureOf(form.imgBackground);
 
     QTest::mouseClick(form.skin_label, Qt::LeftButton);  // cancelled
     QCOMPARE(fixture.services.messages, QStringList{"Skin not updated"});
     QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Midnight]"));
-    QCOMPARE(form.OpenDialog1.fileName, QString());
+    QCOMPARE(form.skinDialog.fileName, QString());
 
     fixture.services.fileAnswers << fixture.path(nativeProfile().executableFileName);  // no skin.txt there
     QTest::mouseClick(form.skin_label, Qt::LeftButton);
@@ -139,7 +139,7 @@ void TestSkinWindow::cancelAndFailedLoadKeepPictures()
 void TestSkinWindow::saveFailureKeepsLabel()
 {
     WindowFixture fixture({}, true, [] { QVERIFY(QDir().mkdir(kConfigFileName)); });
-    TForm1& form = *fixture.form;
+    MainWindow& form = *fixture.form;
     QCOMPARE(form.skin_label->text(), QStringLiteral("[embedded skin loaded]"));
     const QString chosen = kSkins + "/midnight/skin.txt";
     fixture.services.fileAnswers << chosen;

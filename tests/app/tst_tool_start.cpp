@@ -1,11 +1,12 @@
 // Starting a tool through the real window, the real platform services and the real launcher: which
 // program runs, in which folder, with which bytes. The stand-in tool records its working folder and
 // argv; every name is built and checked as bytes, since the point is what reaches exec.
-#include "app/arguments.h"
-#include "app/tform1.h"
-#include "operations/file_name_bytes.h"
+#include "app/main_window.h"
+#include "paths/file_name_bytes.h"
+#include "platform/program_arguments.h"
 #include "platform/qt_platform_services.h"
 #include "skins/config_file.h"
+#include "tests/common/tool_names.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,6 +21,12 @@
 using namespace quarnel;
 
 namespace {
+
+// The checksum tool's path in a program folder, as command lines name it.
+QByteArray checksumTool()
+{
+    return testing::withToolNames(QByteArray("console/{checksum}"));
+}
 
 // The real services, with the boxes recorded instead of shown (a modal box would stop the test).
 class RecordingServices : public QtPlatformServices {
@@ -69,18 +76,18 @@ QByteArray standInTool()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A program folder at `folder` (made here) whose console/sumtally is the stand-in.
+// A program folder at `folder` (made here) whose checksum tool is the stand-in.
 bool stageProgramFolder(const QByteArray& folder)
 {
     return ::mkdir(folder.constData(), 0755) == 0 && ::mkdir((folder + "/console").constData(), 0755) == 0
-        && writeBytes(folder + "/console/sumtally", standInTool(), 0755);
+        && writeBytes(folder + "/" + checksumTool(), standInTool(), 0755);
 }
 
-// Someone else's console/sumtally: it leaves a marker when it runs.
+// Someone else's checksum tool: it leaves a marker when it runs.
 bool plantForeignTool(const QByteArray& folder, const QByteArray& marker)
 {
     return ::mkdir((folder + "/console").constData(), 0755) == 0
-        && writeBytes(folder + "/console/sumtally", "#!/bin/sh\n: > '" + marker + "'\n", 0755);
+        && writeBytes(folder + "/" + checksumTool(), "#!/bin/sh\n: > '" + marker + "'\n", 0755);
 }
 
 // The name kinds a file system may hold.
@@ -159,8 +166,8 @@ void TestToolStart::cleanup()
 QList<QByteArray> TestToolStart::pressFileChecksum(const QByteArray& programFolder,
                                                    const QStringList& arguments)
 {
-    RecordingServices services(nullptr, programFolder);
-    TForm1 form(services, arguments);
+    RecordingServices services(nullptr, fileNameFromBytes(programFolder));
+    MainWindow form(services, arguments);
     form.setStopProgram([] {});
     QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
     QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
@@ -202,8 +209,9 @@ void TestToolStart::toolComesFromProgramFolder()
     const QList<QByteArray> record =
         pressFileChecksum(program, {QStringLiteral("/data/video.avi")});
     QCOMPARE(messages_, QStringList());
-    QCOMPARE(record.mid(2), (QList<QByteArray>{cwd, "console/sumtally", "/data/video.avi", "N"}));
-    QTest::qWait(100);  // a wrongly started planted tool would have left its marker by now
+    QCOMPARE(record.mid(2), (QList<QByteArray>{cwd, checksumTool(), "/data/video.avi", "N"}));
+    // One launch starts one program, and the record is the program folder's tool's: a planted tool
+    // could only have run instead of it.
     QVERIFY(!exists(marker));
 }
 
@@ -223,9 +231,9 @@ void TestToolStart::firstArgumentReachesTool()
     QVERIFY(writeBytes(input, "abcde"));
 
     const char* const argv[] = {"quarnelbox", input.constData(), "ignored"};
-    const QList<QByteArray> record = pressFileChecksum(program, commandLineArguments(3, argv));
+    const QList<QByteArray> record = pressFileChecksum(program, programArguments(3, argv));
     QCOMPARE(messages_, QStringList());
-    QCOMPARE(record.mid(2), (QList<QByteArray>{base(), "console/sumtally", input, "N"}));
+    QCOMPARE(record.mid(2), (QList<QByteArray>{base(), checksumTool(), input, "N"}));
 }
 
 void TestToolStart::configuredSkinApplies_data()
@@ -249,8 +257,8 @@ void TestToolStart::configuredSkinApplies()
     QVERIFY(writeBytes("quarnelbox", {}));  // the executable check passes here
     QVERIFY(writeBytes(kConfigFileName, skin + "/skin.txt\r\n"));
 
-    RecordingServices services(nullptr, base());
-    TForm1 form(services, {});
+    RecordingServices services(nullptr, fileNameFromBytes(base()));
+    MainWindow form(services, {});
     QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Midnight]"));
     QCOMPARE(fileNameToBytes(form.state().skin.directory), skin + "/");
     const QImage background(sample.filePath(QStringLiteral("skin.png")));
@@ -286,7 +294,7 @@ void TestToolStart::programFolderNameInTerminal()
 
     const QList<QByteArray> record = pressFileChecksum(program, {QStringLiteral("in.bin")});
     QCOMPARE(messages_, QStringList());
-    QCOMPARE(record.mid(2), (QList<QByteArray>{program, program + "/console/sumtally", "in.bin", "N"}));
+    QCOMPARE(record.mid(2), (QList<QByteArray>{program, program + "/" + checksumTool(), "in.bin", "N"}));
 }
 
 // Started from a folder that is removed meanwhile: the terminal says so in one line (no complaint of
@@ -310,14 +318,14 @@ void TestToolStart::removedCurrentFolderInTerminal()
     QCOMPARE(::chdir(gone.constData()), 0);
     QCOMPARE(::rmdir(gone.constData()), 0);
 
-    RecordingServices services(nullptr, program);
-    TForm1 form(services, {QStringLiteral("/data/in.bin")});
+    RecordingServices services(nullptr, fileNameFromBytes(program));
+    MainWindow form(services, {QStringLiteral("/data/in.bin")});
     QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
     QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
     QCOMPARE(services.messages, QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(exists(shown), 10000);
     QCOMPARE(readBytes(shown),
-             QByteArray("\nconsole/sumtally was not started: cannot enter the working folder (unknown). "
+             QByteArray("\n" + checksumTool() + " was not started: cannot enter the working folder (unknown). "
                         "Press Enter to close this window. "));
     QVERIFY(!exists(record_));
 }

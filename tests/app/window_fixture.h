@@ -1,7 +1,7 @@
 // Builds the real main window with the recording platform fake, in a fresh current directory.
 #pragma once
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "platform/fake_platform_services.h"
 #include "skins/config_file.h"
 
@@ -31,7 +31,7 @@ public:
         }
         if (prepare)
             prepare();
-        form = std::make_unique<TForm1>(services, arguments);
+        form = std::make_unique<MainWindow>(services, arguments);
         form->setStopProgram([this] { ++stopRequests; });
     }
     ~WindowFixture() { form.reset(); QDir::setCurrent(previousDir_); }
@@ -41,7 +41,7 @@ public:
     QTemporaryDir dir_;
     QString previousDir_;
     FakePlatformServices services;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     int stopRequests = 0;
 };
 
@@ -56,7 +56,7 @@ inline std::function<void()> configuredSkin(const QString& skinPath)
 }
 
 // Which of the four tool panels is shown (null when not exactly one).
-inline QWidget* shownPanel(const TForm1& form)
+inline QWidget* shownPanel(const MainWindow& form)
 {
     QWidget* shown = nullptr;
     for (QWidget* panel : {static_cast<QWidget*>(form.PanelSplitFile), static_cast<QWidget*>(form.PanelJoinFiles),

@@ -1,10 +1,12 @@
 #include "operations/command_composition.h"
+#include "tests/common/tool_names.h"
 
 #include <QTest>
 
 using namespace quarnel;
+using quarnel::testing::withToolNames;
 
-Q_DECLARE_METATYPE(quarnel::CompositionFields)
+Q_DECLARE_METATYPE(quarnel::FieldTexts)
 Q_DECLARE_METATYPE(quarnel::OptionValues)
 
 class TestCommandComposition : public QObject {
@@ -24,11 +26,12 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-void row(const char* name, bool windows, const CompositionFields& fields,
+void row(const char* name, bool windows, const FieldTexts& fields,
          const OptionValues& options, Tool tool, const char* text,
          const QStringList& words)
 {
-    QTest::newRow(name) << windows << fields << options << int(toolIndex(tool)) << u(text) << words;
+    QTest::newRow(name) << windows << fields << options << int(toolIndex(tool)) << withToolNames(u(text))
+                        << withToolNames(words);
 }
 
 }  // namespace
@@ -36,7 +39,7 @@ void row(const char* name, bool windows, const CompositionFields& fields,
 void TestCommandComposition::line_data()
 {
     QTest::addColumn<bool>("windows");
-    QTest::addColumn<CompositionFields>("fields");
+    QTest::addColumn<FieldTexts>("fields");
     QTest::addColumn<OptionValues>("options");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("text");
@@ -48,64 +51,64 @@ void TestCommandComposition::line_data()
         {.inputFile = video, .outputFolder = u("D:\\data\\"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
         {.saveFlag = u("Y")}, Tool::Checksum,
-        R"(console\sumtally.exe "D:\data\video.avi" Y "D:\data\20060303_14.05.09_video.avi.check")",
-        {u("console\\sumtally.exe"), video, u("Y"),
+        R"(console\{checksum}.exe "D:\data\video.avi" Y "D:\data\20060303_14.05.09_video.avi.check")",
+        {u("console\\{checksum}.exe"), video, u("Y"),
          u("D:\\data\\20060303_14.05.09_video.avi.check")});
     row("win checksum not saving", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("x.check")},
-        {.saveFlag = u("N")}, Tool::Checksum, R"(console\sumtally.exe "D:\data\video.avi" N)",
-        {u("console\\sumtally.exe"), video, u("N")});
+        {.saveFlag = u("N")}, Tool::Checksum, R"(console\{checksum}.exe "D:\data\video.avi" N)",
+        {u("console\\{checksum}.exe"), video, u("N")});
     row("win compare", true,
         {.inputFile = u("D:\\data\\a.bin"), .compareWith = u("E:/backup/a.bin"),
          .outputFolder = u("D:\\data\\"), .outputName = u("ignored")},
         {.saveFlag = u("N"), .compareMode = u("Y")}, Tool::Compare,
-        R"(console\twinscan.exe "D:\data\a.bin" "E:\backup\a.bin" Y N)",
-        {u("console\\twinscan.exe"), u("D:\\data\\a.bin"), u("E:\\backup\\a.bin"), u("Y"),
+        R"(console\{compare}.exe "D:\data\a.bin" "E:\backup\a.bin" Y N)",
+        {u("console\\{compare}.exe"), u("D:\\data\\a.bin"), u("E:\\backup\\a.bin"), u("Y"),
          u("N")});
     row("win join", true,
         {.inputFile = u("D:\\data\\video.avi.001"), .outputFolder = u("E:/out\\"),
          .outputName = u("video.avi")},
-        {}, Tool::Join, R"(console\pieceout.exe "D:\data\video.avi.001" "E:\out\video.avi")",
-        {u("console\\pieceout.exe"), u("D:\\data\\video.avi.001"), u("E:\\out\\video.avi")});
+        {}, Tool::Join, R"(console\{split_join}.exe "D:\data\video.avi.001" "E:\out\video.avi")",
+        {u("console\\{split_join}.exe"), u("D:\\data\\video.avi.001"), u("E:\\out\\video.avi")});
     row("win split", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("video.avi"),
          .chunkSize = u("700")},
         {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, Tool::Split,
-        R"(console\pieceout.exe "D:\data\video.avi" 700 M Y "D:\data\video.avi")",
-        {u("console\\pieceout.exe"), video, u("700"), u("M"), u("Y"), video});
+        R"(console\{split_join}.exe "D:\data\video.avi" 700 M Y "D:\data\video.avi")",
+        {u("console\\{split_join}.exe"), video, u("700"), u("M"), u("Y"), video});
 
     // Windows: edge cases.
     row("win split chunk size with a blank", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("video.avi"),
          .chunkSize = u("2 5")},
         {.saveFlag = u("Y"), .sizeUnitLetter = u("K")}, Tool::Split,
-        R"(console\pieceout.exe "D:\data\video.avi" 2 5 K Y "D:\data\video.avi")",
-        {u("console\\pieceout.exe"), video, u("2"), u("5"), u("K"), u("Y"), video});
+        R"(console\{split_join}.exe "D:\data\video.avi" 2 5 K Y "D:\data\video.avi")",
+        {u("console\\{split_join}.exe"), video, u("2"), u("5"), u("K"), u("Y"), video});
     row("win split empty chunk size", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("video.avi")},
         {.saveFlag = u("N"), .sizeUnitLetter = u("B")}, Tool::Split,
-        R"(console\pieceout.exe "D:\data\video.avi"  B N "D:\data\video.avi")",
-        {u("console\\pieceout.exe"), video, u("B"), u("N"), video});
+        R"(console\{split_join}.exe "D:\data\video.avi"  B N "D:\data\video.avi")",
+        {u("console\\{split_join}.exe"), video, u("B"), u("N"), video});
     row("win split slash in chunk size", true,
         {.inputFile = video, .outputFolder = u("D:/data/"), .outputName = u("v"),
          .chunkSize = u("1/2")},
         {.saveFlag = u("N"), .sizeUnitLetter = u("M")}, Tool::Split,
-        R"(console\pieceout.exe "D:\data\video.avi" 1\2 M N "D:\data\v")",
-        {u("console\\pieceout.exe"), video, u("1\\2"), u("M"), u("N"), u("D:\\data\\v")});
+        R"(console\{split_join}.exe "D:\data\video.avi" 1\2 M N "D:\data\v")",
+        {u("console\\{split_join}.exe"), video, u("1\\2"), u("M"), u("N"), u("D:\\data\\v")});
     row("win checksum empty save flag", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("x.check")},
-        {}, Tool::Checksum, R"(console\sumtally.exe "D:\data\video.avi" )",
-        {u("console\\sumtally.exe"), video});
+        {}, Tool::Checksum, R"(console\{checksum}.exe "D:\data\video.avi" )",
+        {u("console\\{checksum}.exe"), video});
     row("win checksum lower-case y is not Y", true,
         {.inputFile = video, .outputFolder = u("D:\\data\\"), .outputName = u("x.check")},
-        {.saveFlag = u("y")}, Tool::Checksum, R"(console\sumtally.exe "D:\data\video.avi" y)",
-        {u("console\\sumtally.exe"), video, u("y")});
+        {.saveFlag = u("y")}, Tool::Checksum, R"(console\{checksum}.exe "D:\data\video.avi" y)",
+        {u("console\\{checksum}.exe"), video, u("y")});
     row("win compare at start-up", true, {}, {}, Tool::Compare,
-        R"(console\twinscan.exe "" ""  )", {u("console\\twinscan.exe"), u(""), u("")});
+        R"(console\{compare}.exe "" ""  )", {u("console\\{compare}.exe"), u(""), u("")});
     row("win join with empty folder", true,
         {.inputFile = u("video.avi.001"), .outputName = u("video.avi.001")}, {}, Tool::Join,
-        R"(console\pieceout.exe "video.avi.001" "video.avi.001")",
-        {u("console\\pieceout.exe"), u("video.avi.001"), u("video.avi.001")});
+        R"(console\{split_join}.exe "video.avi.001" "video.avi.001")",
+        {u("console\\{split_join}.exe"), u("video.avi.001"), u("video.avi.001")});
 
     // POSIX counterparts: no normalisation, "\" and ":" are ordinary characters.
     const QString pvideo = u("/data/video.avi");
@@ -113,53 +116,53 @@ void TestCommandComposition::line_data()
         {.inputFile = pvideo, .outputFolder = u("/data/"),
          .outputName = u("20060303_14.05.09_video.avi.check")},
         {.saveFlag = u("Y")}, Tool::Checksum,
-        R"(console/sumtally "/data/video.avi" Y "/data/20060303_14.05.09_video.avi.check")",
-        {u("console/sumtally"), pvideo, u("Y"), u("/data/20060303_14.05.09_video.avi.check")});
+        R"(console/{checksum} "/data/video.avi" Y "/data/20060303_14.05.09_video.avi.check")",
+        {u("console/{checksum}"), pvideo, u("Y"), u("/data/20060303_14.05.09_video.avi.check")});
     row("posix checksum not saving", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("x.check")},
-        {.saveFlag = u("N")}, Tool::Checksum, R"(console/sumtally "/data/video.avi" N)",
-        {u("console/sumtally"), pvideo, u("N")});
+        {.saveFlag = u("N")}, Tool::Checksum, R"(console/{checksum} "/data/video.avi" N)",
+        {u("console/{checksum}"), pvideo, u("N")});
     row("posix compare keeps backslashes", false,
         {.inputFile = u("/data/a.bin"), .compareWith = u("/backup/a\\b:c.bin")},
         {.saveFlag = u("N"), .compareMode = u("Y")}, Tool::Compare,
-        R"(console/twinscan "/data/a.bin" "/backup/a\b:c.bin" Y N)",
-        {u("console/twinscan"), u("/data/a.bin"), u("/backup/a\\b:c.bin"), u("Y"), u("N")});
+        R"(console/{compare} "/data/a.bin" "/backup/a\b:c.bin" Y N)",
+        {u("console/{compare}"), u("/data/a.bin"), u("/backup/a\\b:c.bin"), u("Y"), u("N")});
     row("posix join", false,
         {.inputFile = u("/data/video.avi.001"), .outputFolder = u("/out/"),
          .outputName = u("video.avi")},
-        {}, Tool::Join, R"(console/pieceout "/data/video.avi.001" "/out/video.avi")",
-        {u("console/pieceout"), u("/data/video.avi.001"), u("/out/video.avi")});
+        {}, Tool::Join, R"(console/{split_join} "/data/video.avi.001" "/out/video.avi")",
+        {u("console/{split_join}"), u("/data/video.avi.001"), u("/out/video.avi")});
     row("posix split", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("video.avi"),
          .chunkSize = u("700")},
         {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, Tool::Split,
-        R"(console/pieceout "/data/video.avi" 700 M Y "/data/video.avi")",
-        {u("console/pieceout"), pvideo, u("700"), u("M"), u("Y"), pvideo});
+        R"(console/{split_join} "/data/video.avi" 700 M Y "/data/video.avi")",
+        {u("console/{split_join}"), pvideo, u("700"), u("M"), u("Y"), pvideo});
     row("posix split chunk size with blank and tab", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("video.avi"),
          .chunkSize = u(" 2\t 5 ")},
         {.saveFlag = u("Y"), .sizeUnitLetter = u("M")}, Tool::Split,
-        "console/pieceout \"/data/video.avi\"  2\t 5  M Y \"/data/video.avi\"",
-        {u("console/pieceout"), pvideo, u("2"), u("5"), u("M"), u("Y"), pvideo});
+        "console/{split_join} \"/data/video.avi\"  2\t 5  M Y \"/data/video.avi\"",
+        {u("console/{split_join}"), pvideo, u("2"), u("5"), u("M"), u("Y"), pvideo});
     row("posix split empty chunk size, slash kept", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("v")},
         {.saveFlag = u("N"), .sizeUnitLetter = u("B")}, Tool::Split,
-        R"(console/pieceout "/data/video.avi"  B N "/data/v")",
-        {u("console/pieceout"), pvideo, u("B"), u("N"), u("/data/v")});
+        R"(console/{split_join} "/data/video.avi"  B N "/data/v")",
+        {u("console/{split_join}"), pvideo, u("B"), u("N"), u("/data/v")});
     row("posix quotes and blanks stay one word", false,
         {.inputFile = u("/data/my \"best\"  clip -n.avi")}, {.saveFlag = u("N")},
-        Tool::Checksum, R"(console/sumtally "/data/my "best"  clip -n.avi" N)",
-        {u("console/sumtally"), u("/data/my \"best\"  clip -n.avi"), u("N")});
+        Tool::Checksum, R"(console/{checksum} "/data/my "best"  clip -n.avi" N)",
+        {u("console/{checksum}"), u("/data/my \"best\"  clip -n.avi"), u("N")});
     row("posix checksum empty save flag", false,
         {.inputFile = pvideo, .outputFolder = u("/data/"), .outputName = u("x.check")}, {},
-        Tool::Checksum, R"(console/sumtally "/data/video.avi" )",
-        {u("console/sumtally"), pvideo});
+        Tool::Checksum, R"(console/{checksum} "/data/video.avi" )",
+        {u("console/{checksum}"), pvideo});
 }
 
 void TestCommandComposition::line()
 {
     QFETCH(bool, windows);
-    QFETCH(CompositionFields, fields);
+    QFETCH(FieldTexts, fields);
     QFETCH(OptionValues, options);
     QFETCH(int, entry);
 
@@ -175,11 +178,11 @@ void TestCommandComposition::allEntriesEachTime_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QStringList>("toolWords");
     QTest::newRow("windows") << true << u("Quarnelbox.exe")
-                             << QStringList{u("console\\sumtally.exe"), u("console\\twinscan.exe"),
-                                            u("console\\pieceout.exe"), u("console\\pieceout.exe")};
+                             << withToolNames(QStringList{u("console\\{checksum}.exe"), u("console\\{compare}.exe"),
+                                            u("console\\{split_join}.exe"), u("console\\{split_join}.exe")});
     QTest::newRow("posix") << false << u("quarnelbox")
-                           << QStringList{u("console/sumtally"), u("console/twinscan"),
-                                          u("console/pieceout"), u("console/pieceout")};
+                           << withToolNames(QStringList{u("console/{checksum}"), u("console/{compare}"),
+                                                        u("console/{split_join}"), u("console/{split_join}")});
 }
 
 // One call composes every entry, whichever request asked, and sets the executable name.
@@ -187,7 +190,7 @@ void TestCommandComposition::allEntriesEachTime()
 {
     QFETCH(bool, windows);
     QFETCH(QStringList, toolWords);
-    const CompositionFields fields{.inputFile = u("in.001"), .compareWith = u("other"),
+    const FieldTexts fields{.inputFile = u("in.001"), .compareWith = u("other"),
                                    .outputFolder = u("out"), .outputName = u("name"),
                                    .chunkSize = u("5")};
     const OptionValues options{.saveFlag = u("Y"), .compareMode = u("N"),

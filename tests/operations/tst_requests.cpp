@@ -6,7 +6,7 @@
 using namespace quarnel;
 
 Q_DECLARE_METATYPE(quarnel::Tool)
-Q_DECLARE_METATYPE(quarnel::RequestFields)
+Q_DECLARE_METATYPE(quarnel::FieldTexts)
 Q_DECLARE_METATYPE(quarnel::RadioChoices)
 Q_DECLARE_METATYPE(quarnel::OptionValues)
 
@@ -34,14 +34,14 @@ const OptionValues previousOptions{.saveFlag = u("s"), .compareMode = u("c"),
 
 const QDateTime moment(QDate(2006, 3, 3), QTime(14, 5, 9));
 
-void row(const char* name, bool windows, Tool tool, const RequestFields& in,
-         const RadioChoices& radios, const QString& refusal, const RequestFields& out,
+void row(const char* name, bool windows, Tool tool, const FieldTexts& in,
+         const RadioChoices& radios, const QString& refusal, const FieldTexts& out,
          const OptionValues& options)
 {
     QTest::newRow(name) << windows << tool << in << radios << refusal << out << options;
 }
 
-void refused(const char* name, bool windows, Tool tool, const RequestFields& in,
+void refused(const char* name, bool windows, Tool tool, const FieldTexts& in,
              const QString& message)
 {
     row(name, windows, tool, in, {}, message, in, previousOptions);
@@ -74,17 +74,17 @@ void TestRequests::plan_data()
 {
     QTest::addColumn<bool>("windows");
     QTest::addColumn<Tool>("tool");
-    QTest::addColumn<RequestFields>("in");
+    QTest::addColumn<FieldTexts>("in");
     QTest::addColumn<RadioChoices>("radios");
     QTest::addColumn<QString>("refusal");
-    QTest::addColumn<RequestFields>("out");
+    QTest::addColumn<FieldTexts>("out");
     QTest::addColumn<OptionValues>("options");
 
     const RadioChoices startUp;
     const RadioChoices saveYes{.saveChecksum = 0};
 
     // Refusals change nothing, whatever the other fields hold.
-    const RequestFields noInput{.compareWith = u("b"), .outputFolder = u("D:\\x"),
+    const FieldTexts noInput{.compareWith = u("b"), .outputFolder = u("D:\\x"),
                                 .outputName = u("n")};
     for (auto [name, op] : {std::pair{"empty input checksum", Tool::Checksum},
                             std::pair{"empty input compare", Tool::Compare},
@@ -113,7 +113,7 @@ void TestRequests::plan_data()
          .outputName = u("video.avi")},
         withSplit("M", "Y"));
     row("split units and no checksum", true, Tool::Split,
-        {.inputFile = u("D:\\data\\video.avi")}, {.checksumPieceout = 1, .sizeUnit = 0}, {},
+        {.inputFile = u("D:\\data\\video.avi")}, {.splitChecksum = 1, .sizeUnit = 0}, {},
         {.inputFile = u("D:\\data\\video.avi"), .outputFolder = u("D:\\data\\"),
          .outputName = u("video.avi")},
         withSplit("B", "N"));
@@ -211,10 +211,10 @@ void TestRequests::plan()
 {
     QFETCH(bool, windows);
     QFETCH(Tool, tool);
-    QFETCH(RequestFields, in);
+    QFETCH(FieldTexts, in);
     QFETCH(RadioChoices, radios);
     QFETCH(QString, refusal);
-    QFETCH(RequestFields, out);
+    QFETCH(FieldTexts, out);
     QFETCH(OptionValues, options);
 
     const RequestPlan plan = planRequest(tool, in, radios, previousOptions, moment,

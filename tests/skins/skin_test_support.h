@@ -1,7 +1,7 @@
 // Fixtures shared by the skin tests: a temporary current directory, small files, fake pictures.
 #pragma once
 
-#include "operations/file_name_bytes.h"
+#include "paths/file_name_bytes.h"
 #include "skins/skin_loader.h"
 
 #include <QDir>
@@ -100,9 +100,9 @@ inline bool writeSkin(const QString& prefix, const QByteArray& text, const QStri
 inline QStringList allSkinPictures()
 {
     QStringList names{QStringLiteral("skin.png")};
-    for (const char* state : {"default", "enter", "click"})
+    for (const ButtonLookRow& row : kButtonLooks)
         for (int number = 1; number <= 4; ++number)
-            names << buttonPictureName(number, state);
+            names << buttonPictureName(number, row.look);
     return names;
 }
 

@@ -1,6 +1,6 @@
 // The configuration file: reading line 1, creating a missing file, saving without losing the old line.
 #include "skin_test_support.h"
-#include "operations/file_name_bytes.h"
+#include "paths/file_name_bytes.h"
 #include "skins/config_file.h"
 
 #include <QTest>
@@ -68,7 +68,7 @@ private slots:
         if (ansiCodePageUnlike1252For(content))
             QSKIP("the ANSI code page here is not Windows-1252");
         QVERIFY(writeFile(kConf, content));
-        QCOMPARE(load_config(), expected);
+        QCOMPARE(loadConfig(), expected);
         QCOMPARE(readFile(kConf), content);  // reading never rewrites the file
     }
 
@@ -91,7 +91,7 @@ private slots:
 
     void loadCreatesMissingFile()
     {
-        QCOMPARE(load_config(), QString());
+        QCOMPARE(loadConfig(), QString());
         QVERIFY(QFileInfo(kConf).isFile());
         QCOMPARE(QFileInfo(kConf).size(), 0);
     }
@@ -99,7 +99,7 @@ private slots:
     void loadLeavesUnreadableEntryAlone()
     {
         QVERIFY(QDir().mkdir(kConf));
-        QCOMPARE(load_config(), QString());
+        QCOMPARE(loadConfig(), QString());
         QVERIFY(QFileInfo(kConf).isDir());
     }
 
@@ -109,7 +109,7 @@ private slots:
         QSKIP("QFile::link makes a shortcut file on Windows, not a link the file system follows");
 #endif
         QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"), kConf));
-        QCOMPARE(load_config(), QString());
+        QCOMPARE(loadConfig(), QString());
         QVERIFY(!QFileInfo::exists(QStringLiteral("elsewhere.txt")));
     }
 
@@ -120,7 +120,7 @@ private slots:
 #else
         QCOMPARE(mkfifo(kConfigFileName, 0600), 0);
         QString path = QStringLiteral("unset");
-        mustNotWaitOnFifo("load_config", [&] { path = load_config(); });
+        mustNotWaitOnFifo("loadConfig", [&] { path = loadConfig(); });
         QCOMPARE(path, QString());
         QVERIFY(QFileInfo(kConf).exists() && !QFileInfo(kConf).isFile());
 #endif
@@ -131,7 +131,7 @@ private slots:
         // Longer than any real path: cutting it would name another folder.
         const QByteArray line(2 * 1024 * 1024, 'a');
         QVERIFY(writeFile(kConf, line + "\r\n"));
-        QCOMPARE(load_config(), QString());
+        QCOMPARE(loadConfig(), QString());
         QCOMPARE(QFileInfo(kConf).size(), line.size() + 2);
     }
 
@@ -159,16 +159,16 @@ private slots:
         QFETCH(QString, path);
         if (!previous.isNull())
             QVERIFY(writeFile(kConf, previous));
-        QVERIFY(save_config(path));
+        QVERIFY(saveConfig(path));
         QCOMPARE(readFile(kConf), fileNameToBytes(path) + "\r\n");
-        QCOMPARE(load_config(), path);
+        QCOMPARE(loadConfig(), path);
         QCOMPARE(otherEntries({kConf}), QStringList());
     }
 
     void saveFailsWithDirectoryInTheWay()
     {
         QVERIFY(QDir().mkdir(kConf));
-        QVERIFY(!save_config(QStringLiteral("/a/skin.txt")));
+        QVERIFY(!saveConfig(QStringLiteral("/a/skin.txt")));
         QVERIFY(QFileInfo(kConf).isDir());
         QCOMPARE(otherEntries({kConf}), QStringList());
     }
@@ -188,7 +188,7 @@ private slots:
     {
         QFETCH(QString, path);
         QVERIFY(writeFile(kConf, "/old/skin.txt\r\n"));
-        QVERIFY(!save_config(path));
+        QVERIFY(!saveConfig(path));
         QCOMPARE(readFile(kConf), QByteArray("/old/skin.txt\r\n"));
     }
 
@@ -206,10 +206,10 @@ private slots:
         rlimit limited = saved;
         limited.rlim_cur = 16;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const bool saved_ok = save_config(QStringLiteral("/a/rather/long/path/to/a/skin/skin.txt"));
+        const bool savedOk = saveConfig(QStringLiteral("/a/rather/long/path/to/a/skin/skin.txt"));
         setrlimit(RLIMIT_FSIZE, &saved);
         signal(SIGXFSZ, oldHandler);
-        QVERIFY(!saved_ok);
+        QVERIFY(!savedOk);
         QCOMPARE(readFile(kConf), previous);
         QCOMPARE(otherEntries({kConf}), QStringList());
 #endif

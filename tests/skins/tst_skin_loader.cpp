@@ -86,12 +86,13 @@ private slots:
 
     void buttonPictureNames()
     {
-        QCOMPARE(buttonPictureName(1, "default"), QStringLiteral("btn_1_default.png"));
-        QCOMPARE(buttonPictureName(4, "click"), QStringLiteral("btn_4_click.png"));
+        QCOMPARE(buttonPictureName(1, ButtonLook::Default), QStringLiteral("btn_1_default.png"));
+        QCOMPARE(buttonPictureName(2, ButtonLook::Enter), QStringLiteral("btn_2_enter.png"));
+        QCOMPARE(buttonPictureName(4, ButtonLook::Click), QStringLiteral("btn_4_click.png"));
         QCOMPARE(skinNameLabel(QStringLiteral("Blue")), QStringLiteral("[skin: Blue]"));
     }
 
-    void findExecutable_data()
+    void executableCheck_data()
     {
         QTest::addColumn<const PlatformProfile*>("profile");
         QTest::addColumn<QString>("entry");     // created in the current directory; "/" at the end: a folder
@@ -108,7 +109,7 @@ private slots:
         QTest::newRow("windows, file") << windows << "Quarnelbox.exe" << "$CWD\\Quarnelbox.exe";
         QTest::newRow("windows, other name") << windows << "quarnelbox" << "";
     }
-    void findExecutable()
+    void executableCheck()
     {
         QFETCH(const PlatformProfile*, profile);
         QFETCH(QString, entry);
@@ -117,7 +118,7 @@ private slots:
             QVERIFY(QDir().mkdir(entry.chopped(1)));
         else if (!entry.isEmpty())
             QVERIFY(writeFile(entry, "x"));
-        QCOMPARE(find_executable(profile->executableFileName, *profile), withNativeCwd(expected));
+        QCOMPARE(quarnel::findExecutable(profile->executableFileName, *profile), withNativeCwd(expected));
     }
 
     // The start-up outcomes, one row per situation.
@@ -272,12 +273,12 @@ private slots:
         QStringList pictures{"skin.png"};
         for (int number = 1; number <= 4; ++number)
             if (number != failing)
-                pictures << buttonPictureName(number, "default");
+                pictures << buttonPictureName(number, ButtonLook::Default);
         QVERIFY(writeSkin("s/", "S", pictures));
 
         SkinState state;
         FakePictures fake;
-        QVERIFY(load_skin(QStringLiteral("s/skin.txt"), state, fake, posixProfile()));
+        QVERIFY(loadSkin(QStringLiteral("s/skin.txt"), state, fake, posixProfile()));
         QCOMPARE(state.name, QStringLiteral("S"));
 
         const int lastTried = failing == 0 ? 4 : failing;
@@ -313,10 +314,10 @@ private slots:
 
         SkinState state;
         FakePictures fake;
-        QVERIFY(load_skin(QStringLiteral("blue/skin.txt"), state, fake, posixProfile()));
+        QVERIFY(loadSkin(QStringLiteral("blue/skin.txt"), state, fake, posixProfile()));
         const auto before = fake.shown;
         const qsizetype attemptsBefore = fake.attempts.size();
-        QVERIFY(!load_skin(QStringLiteral("red/skin.txt"), state, fake, posixProfile()));
+        QVERIFY(!loadSkin(QStringLiteral("red/skin.txt"), state, fake, posixProfile()));
         QCOMPARE(state, SkinState{});
         QCOMPARE(fake.shown, before);
         QCOMPARE(fake.attempts.size() - attemptsBefore, newAttempts);
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(writeSkin("", content, {"skin.png"}));
         SkinState state;
         FakePictures fake;
-        QVERIFY(load_skin(QString(), state, fake, posixProfile()));
+        QVERIFY(loadSkin(QString(), state, fake, posixProfile()));
         QCOMPARE(state.name, name);
     }
 
@@ -357,7 +358,7 @@ private slots:
         QVERIFY(path.size() > 255);
         SkinState state;
         FakePictures fake;
-        QVERIFY(load_skin(path, state, fake, posixProfile()));
+        QVERIFY(loadSkin(path, state, fake, posixProfile()));
         QCOMPARE(state.name, QStringLiteral("Long"));
         QCOMPARE(fake.shown[QStringLiteral("btn4")], path.chopped(8) + QStringLiteral("btn_4_default.png"));
     }
@@ -373,7 +374,7 @@ private slots:
         SkinState state{"x", "y", "z"};
         FakePictures fake;
         bool loaded = true;
-        mustNotWaitOnFifo("load_skin", [&] { loaded = load_skin(QString(), state, fake, posixProfile()); });
+        mustNotWaitOnFifo("loadSkin", [&] { loaded = loadSkin(QString(), state, fake, posixProfile()); });
         QVERIFY(!loaded);
         QCOMPARE(state, SkinState{});
         QVERIFY(fake.attempts.isEmpty());

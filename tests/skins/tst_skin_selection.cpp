@@ -102,7 +102,7 @@ private slots:
         // Blue is in use when the user clicks.
         SkinState state;
         FakePictures fake;
-        QVERIFY(load_skin(withCwd("$CWD/skins/blue/skin.txt"), state, fake, posixProfile()));
+        QVERIFY(loadSkin(withCwd("$CWD/skins/blue/skin.txt"), state, fake, posixProfile()));
         const auto blueShown = fake.shown;
 
         FakeUi ui;

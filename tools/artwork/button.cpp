@@ -38,7 +38,7 @@ QImage softLayer(const QPainterPath& path, const QColor& colour, qreal stroke, i
 
 } // namespace
 
-QImage paintButton(const QImage& backdrop, const QString& word, const ButtonLook& look)
+QImage paintButton(const QImage& backdrop, const QString& word, const ButtonPaint& look)
 {
     QImage img = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);

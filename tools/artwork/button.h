@@ -9,7 +9,7 @@
 
 namespace artwork {
 
-struct ButtonLook {
+struct ButtonPaint {
     QColor fillTop;           // bar fill, blended top to bottom
     QColor fillBottom;
     QColor rim;               // thin outline
@@ -22,6 +22,6 @@ struct ButtonLook {
     QPointF shift{0, 0};      // pressed looks move a pixel down and right
 };
 
-QImage paintButton(const QImage& backdrop, const QString& word, const ButtonLook& look);
+QImage paintButton(const QImage& backdrop, const QString& word, const ButtonPaint& look);
 
 } // namespace artwork

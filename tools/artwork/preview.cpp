@@ -42,7 +42,7 @@ QImage windowPreview(const SkinArt& art)
     QImage img = art.background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const ButtonState shown[4] = {Default, Enter, Click, Default};
+    const ButtonLook shown[4] = {ButtonLook::Default, ButtonLook::Enter, ButtonLook::Click, ButtonLook::Default};
     for (int i = 0; i < 4; ++i)
         p.drawImage(layout::kButtonPos[i], buttonPicture(art, i, shown[i]));
 

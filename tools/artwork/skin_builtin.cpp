@@ -48,15 +48,15 @@ SkinArt builtinSkin()
     SkinArt art;
     art.background = paintBackground(s);
 
-    ButtonLook& look = art.looks[Default];
+    ButtonPaint& look = art.paint(ButtonLook::Default);
     look.fillTop = QColor(0x30, 0x30, 0x30);
     look.fillBottom = Qt::black;
     look.rim = QColor(0x8A, 0x52, 0x00);
     look.gloss = QColor(255, 255, 255, 45);
     look.text = Qt::white;
     look.shadow = QColor(0xB8, 0x6A, 0x00, 210);
-    art.looks[Enter] = look;
-    art.looks[Click] = look;
+    art.paint(ButtonLook::Enter) = look;
+    art.paint(ButtonLook::Click) = look;
     return art;
 }
 

@@ -139,7 +139,7 @@ SkinArt meadowSkin()
     art.note = QStringLiteral("Spring green skin by the Quarnelbox team");
     art.background = paintBackground(s);
 
-    ButtonLook& normal = art.looks[Default];
+    ButtonPaint& normal = art.paint(ButtonLook::Default);
     normal.fillTop = QColor(0x6C, 0xBA, 0x4A);
     normal.fillBottom = QColor(0x35, 0x80, 0x2A);
     normal.rim = QColor(0x24, 0x53, 0x2F);
@@ -148,7 +148,7 @@ SkinArt meadowSkin()
     normal.textShadow = QColor(0x14, 0x3C, 0x14, 170);
     normal.shadow = QColor(0x24, 0x53, 0x2F, 110);
 
-    ButtonLook& hover = art.looks[Enter];
+    ButtonPaint& hover = art.paint(ButtonLook::Enter);
     hover = normal;
     hover.fillTop = QColor(0x9A, 0xDE, 0x66);
     hover.fillBottom = QColor(0x4E, 0xA0, 0x34);
@@ -156,7 +156,7 @@ SkinArt meadowSkin()
     hover.rim = QColor(0x9A, 0x74, 0x08);
     hover.glow = QColor(0xFF, 0xB8, 0x10, 255);
 
-    ButtonLook& pressed = art.looks[Click];
+    ButtonPaint& pressed = art.paint(ButtonLook::Click);
     pressed.fillTop = kForest;
     pressed.fillBottom = QColor(0x2F, 0x6B, 0x35);
     pressed.rim = QColor(0x14, 0x33, 0x1C);

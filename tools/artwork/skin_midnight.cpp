@@ -114,7 +114,7 @@ SkinArt midnightSkin()
     art.note = QStringLiteral("Deep blue skin by the Quarnelbox team");
     art.background = paintBackground(s);
 
-    ButtonLook& normal = art.looks[Default];
+    ButtonPaint& normal = art.paint(ButtonLook::Default);
     normal.fillTop = QColor(0x22, 0x42, 0x72);
     normal.fillBottom = kNavy;
     normal.rim = QColor(0x1F, 0x8F, 0x9A);
@@ -122,7 +122,7 @@ SkinArt midnightSkin()
     normal.text = QColor(0xD8, 0xF3, 0xF5);
     normal.shadow = QColor(0x0B, 0x1A, 0x33, 130);
 
-    ButtonLook& hover = art.looks[Enter];
+    ButtonPaint& hover = art.paint(ButtonLook::Enter);
     hover = normal;
     hover.fillTop = QColor(0x2F, 0x63, 0xA6);
     hover.fillBottom = QColor(0x13, 0x2E, 0x55);
@@ -131,7 +131,7 @@ SkinArt midnightSkin()
     hover.text = Qt::white;
     hover.glow = QColor(0x3F, 0xF0, 0xF0, 230);
 
-    ButtonLook& pressed = art.looks[Click];
+    ButtonPaint& pressed = art.paint(ButtonLook::Click);
     pressed.fillTop = QColor(0x1B, 0x9C, 0xA2);
     pressed.fillBottom = QColor(0x3C, 0xD2, 0xCF);
     pressed.rim = kNavy;

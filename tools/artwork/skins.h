@@ -3,19 +3,26 @@
 
 #include "button.h"
 
+#include "skins/button_looks.h"
+
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 namespace artwork {
 
-enum ButtonState { Default = 0, Enter = 1, Click = 2 };
+using quarnel::ButtonLook;
 
 struct SkinArt {
     QString folder;             // folder name under data/skins; empty for the built-in skin
     QString name;               // skin.txt line 1
     QString note;               // skin.txt line 2
     QImage background;          // 500 x 360
-    ButtonLook looks[3];        // indexed by ButtonState
+    std::array<ButtonPaint, quarnel::kButtonLooks.size()> paints;  // one a look
+
+    ButtonPaint& paint(ButtonLook look) { return paints[size_t(look)]; }
+    const ButtonPaint& paint(ButtonLook look) const { return paints[size_t(look)]; }
 };
 
 SkinArt builtinSkin();

@@ -13,7 +13,6 @@ namespace {
 
 const char* const kBuiltinButtonFiles[4] = {"btn_split.png", "btn_join.png", "btn_checksum.png",
                                             "btn_compare.png"};
-const char* const kStateWords[3] = {"default", "enter", "click"};
 
 void makeDir(const QString& dir)
 {
@@ -23,10 +22,10 @@ void makeDir(const QString& dir)
 
 } // namespace
 
-QImage buttonPicture(const SkinArt& art, int index, ButtonState state)
+QImage buttonPicture(const SkinArt& art, int index, ButtonLook look)
 {
     const QImage backdrop = art.background.copy(QRect(layout::kButtonPos[index], layout::kButton));
-    return paintButton(backdrop, QString::fromLatin1(kButtonWords[index]), art.looks[state]);
+    return paintButton(backdrop, QString::fromLatin1(kButtonWords[index]), art.paint(look));
 }
 
 void savePng(const QImage& image, const QString& path)
@@ -61,7 +60,7 @@ void writeBuiltin(const SkinArt& art, const QString& dir)
     makeDir(dir);
     savePng(art.background, dir + QStringLiteral("/background.png"));
     for (int i = 0; i < 4; ++i)
-        savePng(buttonPicture(art, i, Default), dir + u'/' + QString::fromLatin1(kBuiltinButtonFiles[i]));
+        savePng(buttonPicture(art, i, ButtonLook::Default), dir + u'/' + QString::fromLatin1(kBuiltinButtonFiles[i]));
 }
 
 void writeSkin(const SkinArt& art, const QString& skinsDir)
@@ -73,9 +72,8 @@ void writeSkin(const SkinArt& art, const QString& skinsDir)
              dir + QStringLiteral("/skin.txt"));
     savePng(art.background, dir + QStringLiteral("/skin.png"));
     for (int i = 0; i < 4; ++i)
-        for (int s = Default; s <= Click; ++s)
-            savePng(buttonPicture(art, i, ButtonState(s)),
-                    dir + QStringLiteral("/btn_%1_%2.png").arg(i + 1).arg(QLatin1String(kStateWords[s])));
+        for (const quarnel::ButtonLookRow& row : quarnel::kButtonLooks)
+            savePng(buttonPicture(art, i, row.look), dir + u'/' + quarnel::buttonPictureName(i + 1, row.look));
 }
 
 } // namespace artwork

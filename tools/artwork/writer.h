@@ -12,8 +12,8 @@ namespace artwork {
 
 inline const char* const kButtonWords[4] = {"Split", "Join", "Checksum", "Compare"};
 
-// Picture of button `index` (0 Split .. 3 Compare) in the given state.
-QImage buttonPicture(const SkinArt& art, int index, ButtonState state);
+// Picture of button `index` (0 Split .. 3 Compare) in the given look.
+QImage buttonPicture(const SkinArt& art, int index, ButtonLook look);
 
 void savePng(const QImage& image, const QString& path);
 // Keeps the alpha channel (colour type 6), for icons.
@@ -22,7 +22,7 @@ void saveFile(const QByteArray& data, const QString& path);
 
 // background.png and btn_split.png .. btn_compare.png
 void writeBuiltin(const SkinArt& art, const QString& dir);
-// <skinsDir>/<folder>/skin.txt, skin.png, btn_N_default/enter/click.png
+// <skinsDir>/<folder>/skin.txt, skin.png, and btn_N_<look>.png for every look
 void writeSkin(const SkinArt& art, const QString& skinsDir);
 
 } // namespace artwork

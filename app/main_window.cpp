@@ -1,0 +1,263 @@
+#include "app/main_window.h"
+
+#include "app/app_identity.h"
+#include "app/error_box.h"
+#include "operations/requests.h"
+#include "operations/size_presets.h"
+#include "platform/platform_services.h"
+#include "skins/skin_selection.h"
+#include "widgets/dropped_file.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QToolButton>
+
+#include <type_traits>
+
+// The built-in pictures live in this static library; register them before the form loads them.
+static void registerBuiltInPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace quarnel {
+
+// The window's five picture controls, as skin loading sees them.
+class MainWindow::Pictures : public SkinPictures {
+public:
+    explicit Pictures(MainWindow& window) : window_(window) {}
+    bool loadBackground(const QString& path) override { return window_.imgBackground->loadFromFile(path); }
+    bool loadButton(int number, const QString& path) override
+    {
+        const std::optional<Tool> tool = toolOfButton(number);
+        return tool && window_.widgetsOf(*tool).button->loadFromFile(path);
+    }
+
+private:
+    MainWindow& window_;
+};
+
+// What skin selection needs: message boxes, the skin dialog and the skin label.
+class MainWindow::SkinUi : public SkinSelectionUi {
+public:
+    explicit SkinUi(MainWindow& window) : window_(window) {}
+    void showMessage(const QString& text) override { window_.services_.showMessage(text); }
+    QString runOpenDialog() override
+    {
+        window_.skinDialog.execute(window_.services_);
+        return window_.skinDialog.fileName;
+    }
+    void setSkinLabel(const QString& text) override { window_.skin_label->setText(text); }
+
+private:
+    MainWindow& window_;
+};
+
+MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments, QWidget* parent)
+    : QWidget(parent),
+      skinDialog{QStringLiteral("Apri file esistenti"), QStringLiteral("skin.txt")},
+      services_(services),
+      arguments_(arguments),
+      pictures_(std::make_unique<Pictures>(*this)),
+      stopProgram_([] { QCoreApplication::exit(1); })
+{
+    registerBuiltInPictures();
+    // The 500 x 360 layout was designed for a 10-pixel default font; at Linux's usual 12 pixels the
+    // input and output labels no longer fit their boxes. Keep the platform's face, at that size.
+    QFont designFont = font();
+    designFont.setPixelSize(10);
+    setFont(designFont);
+    setupUi(this);
+    move(128, 32);
+    // Each browse button follows its field in the keyboard order.
+    for (BrowseEdit* edit : {static_cast<BrowseEdit*>(FileNameEdit1), static_cast<BrowseEdit*>(DirectoryEdit1),
+                             static_cast<BrowseEdit*>(FileNameEdit2)}) {
+        edit->placeBrowseButton();
+        setTabOrder(edit, edit->browseButton());
+    }
+    const auto chooseFile = [this](const QString& start) { return services_.chooseExistingFile(QString(), start); };
+    FileNameEdit1->setChooser(chooseFile);
+    FileNameEdit2->setChooser(chooseFile);
+    DirectoryEdit1->setChooser([this](const QString& start) { return services_.chooseFolder(start); });
+    bindHandlers();
+    setAcceptDrops(true);
+
+    enterStartState();
+}
+
+MainWindow::~MainWindow() = default;
+
+MainWindow::ToolWidgets MainWindow::widgetsOf(Tool tool) const
+{
+    switch (tool) {
+    case Tool::Checksum: return {ImageButtonChecksumApp, PanelChecksumFile, ButtonChecksumF};
+    case Tool::Compare: return {ImageButtonCompareApp, PanelCompareFiles, ButtonCompareF};
+    case Tool::Join: return {ImageButtonJoinApp, PanelJoinFiles, ButtonJoinF};
+    case Tool::Split: return {ImageButtonSplitApp, PanelSplitFile, ButtonSplitF};
+    }
+    Q_UNREACHABLE();
+}
+
+void MainWindow::bindHandlers()
+{
+    // A handler takes the signal's arguments, or none of them.
+    const auto bind = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler](auto&&... arguments) {
+            runGuarded([&] {
+                if constexpr (std::is_invocable_v<decltype(handler)&, decltype(arguments)...>)
+                    handler(arguments...);
+                else
+                    handler();
+            });
+        });
+    };
+    for (Tool tool : kTools) {
+        const ToolWidgets widgets = widgetsOf(tool);
+        bind(widgets.button, &PictureControl::lookChanged,
+             [this, tool](ButtonLook look) { showButtonLook(tool, look); });
+        bind(widgets.button, &PictureControl::clicked, [this, tool] { selectTool(tool); });
+        bind(widgets.start, &QPushButton::clicked, [this, tool] { runRequest(tool); });
+    }
+    bind(LabelAbout, &ClickLabel::clicked, [this] { showAbout(); });
+    bind(skin_label, &ClickLabel::clicked, [this] { chooseSkin(); });
+    bind(Radio_Presets, &RadioGroup::clicked, [this] { applySizePreset(); });
+    bind(FileNameEdit1, &FileNameEdit::acceptFileName, [this](QString&) { inputFilePicked(); });
+}
+
+// Qt cannot carry an exception through its event dispatch, so an error that a handler does not
+// handle itself stops here and goes to the error box.
+void MainWindow::runGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (!reportEscapedError(services_, applicationTitle(), QString::fromStdString(error.what())))
+            stopProgram_();
+    }
+}
+
+// The input from the first argument, the command lines, the configured skin, then the Split panel
+// with a chunk size of 1 MByte and an empty status line.
+void MainWindow::enterStartState()
+{
+    FileNameEdit1->setText(arguments_.value(0));
+    composeCommandLines();
+    skin_label->setText(
+        startupSkinStep(state_.skin, *pictures_, state_.executableFileName, nativeProfile()));
+
+    for (Tool tool : kTools)
+        widgetsOf(tool).panel->setVisible(tool == Tool::Split);
+    EditSize->setText(QStringLiteral("1"));
+    Radio_size_unit->setItemIndex(2);
+    status_label->clear();
+}
+
+FieldTexts MainWindow::fieldTexts() const
+{
+    return {FileNameEdit1->text(), FileNameEdit2->text(), DirectoryEdit1->text(), EditOutName->text(),
+            EditSize->text()};
+}
+
+void MainWindow::composeCommandLines()
+{
+    Composition composition = quarnel::composeCommandLines(fieldTexts(), state_.options, nativeProfile());
+    state_.commandLines = std::move(composition.commands);
+    state_.executableFileName = composition.executableFileName;
+}
+
+// --- Tool panels and picture buttons ---
+
+void MainWindow::selectTool(Tool tool)
+{
+    const ToolDescriptor& descriptor = toolDescriptor(tool);
+    EditOutName->setEnabled(descriptor.outputNameEnabled);
+    EditOutName->setText(QLatin1String(descriptor.outputNameText));
+    for (Tool panelTool : kTools)
+        widgetsOf(panelTool).panel->setVisible(panelTool == tool);
+}
+
+// Pictures under the pointer and on clicks come from disk every time; a failed load keeps the
+// picture on screen and says nothing.
+void MainWindow::showButtonLook(Tool tool, ButtonLook look)
+{
+    widgetsOf(tool).button->loadFromFile(state_.skin.directory
+                                         + buttonPictureName(toolDescriptor(tool).buttonNumber, look));
+}
+
+// --- Small commands ---
+
+void MainWindow::showAbout()
+{
+    services_.showMessage(aboutText(state_.skin.note));
+}
+
+void MainWindow::chooseSkin()
+{
+    SkinUi ui(*this);
+    selectSkin(state_.skin, *pictures_, ui, state_.executableFileName, nativeProfile());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    answerDrag(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    answerDrag(event);
+}
+
+// Exactly what picking the file with the input field's browse button does.
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    FileNameEdit1->takeDrop(event);
+}
+
+// A new input file leaves the outputs chosen for the old one behind.
+void MainWindow::inputFilePicked()
+{
+    DirectoryEdit1->clear();
+    EditOutName->clear();
+}
+
+void MainWindow::applySizePreset()
+{
+    const std::optional<SizePreset> preset = sizePreset(Radio_Presets->itemIndex());
+    if (!preset)
+        return;
+    EditSize->setEnabled(preset->editable);
+    EditSize->setText(preset->size);
+    Radio_size_unit->setEnabled(preset->editable);
+    Radio_size_unit->setItemIndex(preset->unitIndex);
+}
+
+// --- Operation requests ---
+
+void MainWindow::runRequest(Tool tool)
+{
+    const RadioChoices radios{Radio_save_checksum->itemIndex(), Radio_byte_comp->itemIndex(),
+                              Radio_save_comp->itemIndex(), Radio_split_checksum->itemIndex(),
+                              Radio_size_unit->itemIndex()};
+    const RequestPlan plan = planRequest(tool, fieldTexts(), radios, state_.options,
+                                         services_.currentDateTime(), nativeProfile());
+    if (plan.refusal) {
+        services_.showMessage(*plan.refusal);
+        return;
+    }
+    DirectoryEdit1->setText(plan.fields.outputFolder);
+    EditOutName->setText(plan.fields.outputName);
+    state_.options = plan.options;
+    composeCommandLines();
+    launch(state_.commandLines[toolIndex(tool)]);
+}
+
+// A failed start throws; the status line then keeps " Starting..." and the error reaches the
+// error box.
+void MainWindow::launch(const CommandLine& command)
+{
+    status_label->setText(QStringLiteral(" Starting..."));
+    services_.startConsoleTool(command);
+    status_label->clear();
+}
+
+}  // namespace quarnel

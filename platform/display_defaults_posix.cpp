@@ -1,0 +1,7 @@
+#include "platform/display_defaults.h"
+
+namespace quarnel {
+
+void setDisplayDefaults() {}
+
+}  // namespace quarnel

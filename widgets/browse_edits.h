@@ -1,0 +1,79 @@
+// File and folder fields: an edit box the user may type into, with a browse button placed directly
+// right of it (outside the edit's own geometry), which opens the platform's dialog.
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+
+class QToolButton;
+
+namespace quarnel {
+
+class BrowseEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int kButtonWidth = 23;
+
+    // Shows the dialog, starting from the field's text; returns the pick, or empty text when the
+    // user cancelled.
+    using Chooser = std::function<QString(const QString& start)>;
+
+    explicit BrowseEdit(QWidget* parent = nullptr);
+    // What the browse button opens; without a chooser it does nothing.
+    void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    QToolButton* browseButton() const { return button_; }
+    // What the browse button does; public so tests and keyboard users can trigger it.
+    virtual void browse() = 0;
+    // Puts the browse button right of the field. Moves of a hidden field send no event, so the
+    // owner calls this once the form is built.
+    void placeBrowseButton();
+
+protected:
+    // The pick of the dialog, or empty text (also without a chooser).
+    QString choose() const { return chooser_ ? chooser_(text()) : QString(); }
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Chooser chooser_;
+    QToolButton* button_;
+};
+
+// Picks an existing file, in the dialog or by a drop of one local file. The accepted name is
+// reported before the field takes it as its text.
+class FileNameEdit : public BrowseEdit {
+    Q_OBJECT
+
+public:
+    using BrowseEdit::BrowseEdit;
+    void browse() override;
+    // What picking `fileName` in the dialog does: acceptFileName, then the field takes the name.
+    void acceptFile(QString fileName);
+    // Takes the file of a drop that holds a single local file, as if picked; ignores other drops.
+    void takeDrop(QDropEvent* event);
+
+signals:
+    // A non-empty file name was accepted in the dialog; receivers may change it.
+    void acceptFileName(QString& fileName);
+
+protected:
+    // Only a drop of one local file is taken; any other drop (text included) leaves the field as
+    // it is.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// Picks a folder.
+class DirectoryEdit : public BrowseEdit {
+    Q_OBJECT
+
+public:
+    using BrowseEdit::BrowseEdit;
+    void browse() override;
+};
+
+}  // namespace quarnel

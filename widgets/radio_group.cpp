@@ -1,0 +1,96 @@
+#include "widgets/radio_group.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace quarnel {
+
+RadioGroup::RadioGroup(QWidget* parent)
+    : QGroupBox(parent), buttons_(new QButtonGroup(this)), column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(6, 0, 6, 0);
+    column_->setSpacing(0);
+    // The group is one stop in the keyboard order, as the form lists it; focusInEvent hands the
+    // focus on to the selected item. (Qt ignores a tab order given for a widget without focus.)
+    setFocusPolicy(Qt::TabFocus);
+    connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
+        pendingIndex_ = id;
+        emit clicked();
+    });
+    connect(buttons_, &QButtonGroup::idToggled, this, [this] { updateTabStop(); });
+}
+
+// Tab enters the group on its selected item (the first when none is), as in any radio group:
+// entering on another item would let Space select it unseen. The arrows move from there.
+QAbstractButton* RadioGroup::tabStop() const
+{
+    QAbstractButton* checked = buttons_->checkedButton();
+    return checked ? checked : buttons_->button(0);
+}
+
+void RadioGroup::updateTabStop()
+{
+    QAbstractButton* stop = tabStop();
+    for (QAbstractButton* button : buttons_->buttons())
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void RadioGroup::setItems(const QStringList& items)
+{
+    for (QAbstractButton* button : buttons_->buttons()) {
+        buttons_->removeButton(button);
+        delete button;
+    }
+    items_ = items;
+    // New widgets join the end of the keyboard order; the items belong right after their group.
+    QWidget* previous = this;
+    for (int i = 0; i < items_.size(); ++i) {
+        auto* button = new QRadioButton(items_[i], this);
+        buttons_->addButton(button, i);
+        column_->addWidget(button);
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    // The form may choose the item before it lists the items.
+    setItemIndex(pendingIndex_);
+    updateTabStop();
+}
+
+void RadioGroup::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton* stop = tabStop();
+    if (stop == nullptr) {
+        QGroupBox::focusInEvent(event);
+        return;
+    }
+    // Going backwards the group is reached from its own selected item: pass on to what precedes.
+    if (event->reason() == Qt::BacktabFocusReason)
+        focusNextPrevChild(false);
+    else
+        stop->setFocus(event->reason());
+}
+
+int RadioGroup::itemIndex() const
+{
+    return buttons_->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    pendingIndex_ = index;
+    if (QAbstractButton* button = buttons_->button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    // An exclusive group cannot uncheck its last button directly.
+    if (QAbstractButton* checked = buttons_->checkedButton()) {
+        buttons_->setExclusive(false);
+        checked->setChecked(false);
+        buttons_->setExclusive(true);
+    }
+}
+
+}  // namespace quarnel
