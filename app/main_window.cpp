@@ -8,8 +8,9 @@
 #include "skins/skin_selection.h"
 #include "widgets/dropped_file.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include <type_traits>
@@ -62,6 +63,7 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
       stopProgram_([] { QCoreApplication::exit(1); })
 {
     registerBuiltInPictures();
+    Picture::describeToScreenReaders();
     // The 500 x 360 layout was designed for a 10-pixel default font; at Linux's usual 12 pixels the
     // input and output labels no longer fit their boxes. Keep the platform's face, at that size.
     QFont designFont = font();
@@ -113,9 +115,9 @@ void MainWindow::bindHandlers()
     };
     for (Tool tool : kTools) {
         const ToolWidgets widgets = widgetsOf(tool);
-        bind(widgets.button, &PictureControl::lookChanged,
+        bind(widgets.button, &PictureButton::lookChanged,
              [this, tool](ButtonLook look) { showButtonLook(tool, look); });
-        bind(widgets.button, &PictureControl::clicked, [this, tool] { selectTool(tool); });
+        bind(widgets.button, &PictureButton::clicked, [this, tool] { selectTool(tool); });
         bind(widgets.start, &QPushButton::clicked, [this, tool] { runRequest(tool); });
     }
     bind(LabelAbout, &ClickLabel::clicked, [this] { showAbout(); });
@@ -211,6 +213,18 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 void MainWindow::dropEvent(QDropEvent* event)
 {
     FileNameEdit1->takeDrop(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button != nullptr && !button->isCheckable()
+        && button->isEnabled() && isAncestorOf(button)) {
+        button->animateClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // A new input file leaves the outputs chosen for the old one behind.

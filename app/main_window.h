@@ -48,6 +48,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Enter presses the button that has the focus, as Space does; no button is the default one.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class Pictures;
@@ -55,7 +57,7 @@ private:
 
     // The widgets of one tool: its picture button, its panel and the panel's start button.
     struct ToolWidgets {
-        PictureControl* button;
+        PictureButton* button;
         QFrame* panel;
         QPushButton* start;
     };

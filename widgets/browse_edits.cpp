@@ -18,6 +18,16 @@ BrowseEdit::BrowseEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolBu
     placeBrowseButton();
 }
 
+QString BrowseEdit::browseName() const
+{
+    return button_->accessibleName();
+}
+
+void BrowseEdit::setBrowseName(const QString& name)
+{
+    button_->setAccessibleName(name);
+}
+
 void BrowseEdit::placeBrowseButton()
 {
     button_->setGeometry(x() + width(), y(), kButtonWidth, height());

@@ -12,6 +12,8 @@ namespace quarnel {
 
 class BrowseEdit : public QLineEdit {
     Q_OBJECT
+    // What screen readers call the browse button: what it browses for.
+    Q_PROPERTY(QString browseName READ browseName WRITE setBrowseName)
 
 public:
     static constexpr int kButtonWidth = 23;
@@ -24,6 +26,8 @@ public:
     // What the browse button opens; without a chooser it does nothing.
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     QToolButton* browseButton() const { return button_; }
+    QString browseName() const;
+    void setBrowseName(const QString& name);
     // What the browse button does; public so tests and keyboard users can trigger it.
     virtual void browse() = 0;
     // Puts the browse button right of the field. Moves of a hidden field send no event, so the

@@ -1,9 +1,9 @@
-// A label that reports a click with the left mouse button. The click comes from QAbstractButton,
-// the look from a QLabel inside that fills it; like a label it never takes the keyboard focus.
+// A label that reports a click: drawn exactly as a QLabel with the same text, font and alignment,
+// clicked with the left mouse button, or with Space or Enter once Tab has given it the focus (a
+// click leaves the focus where it was). Screen readers read its text as its name.
 #pragma once
 
 #include <QAbstractButton>
-#include <QLabel>
 
 namespace quarnel {
 
@@ -17,19 +17,22 @@ class ClickLabel : public QAbstractButton {
 public:
     explicit ClickLabel(QWidget* parent = nullptr);
 
-    QString text() const { return label_->text(); }
-    void setText(const QString& text) { label_->setText(text); }
-    bool wordWrap() const { return label_->wordWrap(); }
-    void setWordWrap(bool on) { label_->setWordWrap(on); }
-    Qt::Alignment alignment() const { return label_->alignment(); }
-    void setAlignment(Qt::Alignment alignment) { label_->setAlignment(alignment); }
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool on);
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment);
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* label_;
+    int textFlags() const;
+
+    QString text_;
+    bool wordWrap_ = false;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 }  // namespace quarnel

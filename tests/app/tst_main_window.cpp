@@ -6,6 +6,7 @@
 #include "app/error_box.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QMimeData>
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +31,11 @@ private slots:
     void radioGroups_data();
     void radioGroups();
     void looks();
+    void keyboardOrder_data();
     void keyboardOrder();
+    void radioGroupKeys();
+    void enterPressesFocusedButton();
+    void screenReaderNames();
     void dropOneFile_data();
     void dropOneFile();
     void errorBoxText_data();
@@ -80,7 +85,7 @@ void TestMainWindow::startState()
     QVERIFY(fixture.services.messages.isEmpty());
     // The built-in pictures are in place.
     QCOMPARE(form.imgBackground->picture().size(), QSize(500, 360));
-    for (PictureControl* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
+    for (PictureButton* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
                                    form.ImageButtonCompareApp})
         QCOMPARE(button->picture().size(), QSize(110, 30));
 }
@@ -248,40 +253,170 @@ void TestMainWindow::looks()
         QVERIFY(link->wordWrap());
         QCOMPARE(link->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     }
-    for (PictureControl* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
+    for (PictureButton* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
                                    form.ImageButtonCompareApp}) {
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(button->toolTip().isEmpty());  // hints are kept but never shown
     }
     QCOMPARE(form.ImageButtonSplitApp->hint(), QStringLiteral("Split the input file"));
     QCOMPARE(form.ImageButtonChecksumApp->hint(), QStringLiteral("Adler-32 and Fletcher-32 Checksum"));
-    // No push button reacts to Enter or Escape.
-    for (QPushButton* button : form.findChildren<QPushButton*>())
-        QVERIFY(!button->isDefault() && !button->autoDefault());
 }
 
+namespace {
+
+// The controls that Tab reaches from the input field until it comes back to it; a radio item
+// stands for its group, by its text.
+QStringList tabWalk()
+{
+    QStringList order;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        auto* item = qobject_cast<QRadioButton*>(focused);
+        order << (item ? item->parentWidget()->objectName() + ":" + item->text() : focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
+        if (QApplication::focusWidget()->objectName() == QLatin1String("FileNameEdit1"))
+            break;
+    }
+    return order;
+}
+
+// Tabs from the input field to `target`; false when Tab never reaches it.
+bool tabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+}  // namespace
+
+void TestMainWindow::keyboardOrder_data()
+{
+    QTest::addColumn<QString>("button");  // the picture button that shows the panel; empty: start
+    QTest::addColumn<int>("key");         // pressed on it
+    QTest::addColumn<QStringList>("panel");
+    QTest::newRow("split, at start") << QString() << 0
+                                     << QStringList{"EditSize", "Radio_size_unit:MByte", "Radio_Presets:Custom",
+                                                    "Radio_split_checksum:Yes", "ButtonSplitF"};
+    QTest::newRow("join, with Space") << "ImageButtonJoinApp" << int(Qt::Key_Space) << QStringList{"ButtonJoinF"};
+    QTest::newRow("checksum, with Enter")
+        << "ImageButtonChecksumApp" << int(Qt::Key_Return)
+        << QStringList{"Radio_save_checksum:No", "ButtonChecksumF"};
+    // The output name is disabled on the Compare panel, so Tab passes it by.
+    QTest::newRow("compare, with keypad Enter")
+        << "ImageButtonCompareApp" << int(Qt::Key_Enter)
+        << QStringList{"Radio_byte_comp:Yes", "Radio_save_comp:No", "FileNameEdit2", "FileNameEdit2Browse",
+                       "ButtonCompareF"};
+}
+
+// The form's order for the fields and the shown panel, then the picture buttons, the skin label and
+// "About:"; each radio group is entered on its selected item. A panel chosen with the keyboard is
+// walked the same way.
 void TestMainWindow::keyboardOrder()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QStringList, panel);
+    WindowFixture fixture;
+    MainWindow& form = *fixture.form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FileNameEdit1->setFocus();
+    if (!button.isEmpty()) {
+        auto* picture = form.findChild<PictureButton*>(button);
+        QVERIFY(tabTo(picture));
+        QTest::keyClick(picture, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_VERIFY(shownPanel(form) != form.PanelSplitFile);
+        form.FileNameEdit1->setFocus();
+    }
+    const QStringList fields{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1", "DirectoryEdit1Browse"};
+    const QStringList outputName = button == "ImageButtonCompareApp" ? QStringList{} : QStringList{"EditOutName"};
+    const QStringList rest{"ImageButtonSplitApp", "ImageButtonJoinApp", "ImageButtonChecksumApp",
+                           "ImageButtonCompareApp", "skin_label", "LabelAbout"};
+    QCOMPARE(tabWalk(), fields + outputName + panel + rest);
+}
+
+// Enter on a focused button presses it, as Space does; Enter in a field presses nothing, and no
+// button is the window's default one.
+void TestMainWindow::enterPressesFocusedButton()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    MainWindow& form = *fixture.form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        QVERIFY(!button->isDefault());
+
+    form.EditSize->setFocus();
+    QTest::keyClick(form.EditSize, Qt::Key_Return);
+    QTest::keyClick(form.FileNameEdit1, Qt::Key_Return);
+    QVERIFY(form.ButtonSplitF->isEnabled());
+    form.ButtonSplitF->setFocus();
+    QTest::keyClick(form.ButtonSplitF, Qt::Key_Return);
+    QTRY_COMPARE(fixture.services.launches.size(), 1);  // the split, and nothing before it
+    QCOMPARE(fixture.services.launches.first().words.value(2), QStringLiteral("1"));
+
+    form.LabelAbout->setFocus();
+    QTest::keyClick(form.LabelAbout, Qt::Key_Return);
+    QTRY_COMPARE(fixture.services.messages.size(), 1);
+    QVERIFY(fixture.services.messages.first().startsWith(QLatin1String("Quarnelbox ")));
+    form.skin_label->setFocus();
+    QTest::keyClick(form.skin_label, Qt::Key_Space);
+    QTRY_COMPARE(fixture.services.messages.size(), 2);  // no program file here: the skin refusal
+}
+
+// What a screen reader finds: every control that takes the focus has a name (the fields their
+// labels' text, the browse buttons what they browse for, the picture buttons their tool's name),
+// and the background picture is a graphic, not a control.
+void TestMainWindow::screenReaderNames()
 {
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.FileNameEdit1->setFocus();
-    QStringList order;
-    for (int i = 0; i < 11; ++i) {
-        // A radio item stands for its group, by its text.
-        QWidget* focused = QApplication::focusWidget();
-        auto* item = qobject_cast<QRadioButton*>(focused);
-        order << (item ? item->parentWidget()->objectName() + ":" + item->text() : focused->objectName());
-        QTest::keyClick(focused, Qt::Key_Tab);
-    }
-    // Only the Split panel is shown, so only its controls follow the three fields, in the form's
-    // order; each radio group is entered on its selected item.
-    QCOMPARE(order, (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
-                                 "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
-                                 "Radio_Presets:Custom", "Radio_split_checksum:Yes", "ButtonSplitF",
-                                 "FileNameEdit1"}));
 
+    QStringList unnamed;
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&form)};
+    int visited = 0;
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* node = pending.takeFirst();
+        QVERIFY(node && node->isValid());
+        ++visited;
+        if (node->state().focusable && node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << node->object()->objectName() + " (" + node->object()->metaObject()->className() + ")";
+        for (int i = 0; i < node->childCount(); ++i)
+            pending << node->child(i);
+    }
+    QVERIFY(visited > 40);
+    QCOMPARE(unnamed, QStringList());
+
+    auto name = [](QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    QCOMPARE(name(form.FileNameEdit1), QStringLiteral("Input File:"));
+    QCOMPARE(name(form.DirectoryEdit1), QStringLiteral("Output Path (optional):"));
+    QCOMPARE(name(form.EditOutName), QStringLiteral("Output Name (optional):"));
+    QCOMPARE(name(form.EditSize), QStringLiteral("Chunk size:"));
+    QCOMPARE(name(form.FileNameEdit2), QStringLiteral("File to compare:"));
+    QCOMPARE(name(form.FileNameEdit1->browseButton()), QStringLiteral("Choose the input file"));
+    QCOMPARE(name(form.DirectoryEdit1->browseButton()), QStringLiteral("Choose the output folder"));
+    QCOMPARE(name(form.FileNameEdit2->browseButton()), QStringLiteral("Choose the file to compare with"));
+    QCOMPARE(name(form.ImageButtonSplitApp), QStringLiteral("Split"));
+    QCOMPARE(name(form.ImageButtonJoinApp), QStringLiteral("Join"));
+    QCOMPARE(name(form.ImageButtonChecksumApp), QStringLiteral("Checksum"));
+    QCOMPARE(name(form.ImageButtonCompareApp), QStringLiteral("Compare"));
+    QCOMPARE(name(form.LabelAbout), QStringLiteral("About:"));
+    QCOMPARE(name(form.skin_label), form.skin_label->text());
+    QAccessibleInterface* background = QAccessible::queryAccessibleInterface(form.imgBackground);
+    QCOMPARE(background->role(), QAccessible::Graphic);
+    QVERIFY(!background->state().focusable);
+}
+
+void TestMainWindow::radioGroupKeys()
+{
+    WindowFixture fixture;
+    MainWindow& form = *fixture.form;
+    form.show();
     // Into "Size unit": on the selected "MByte", where Space changes nothing and Up moves on.
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));

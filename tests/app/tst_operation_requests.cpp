@@ -26,7 +26,7 @@ QPushButton* startButton(MainWindow& form, const QString& operation)
 // Shows the operation's panel as a user would before pressing its button.
 void pressStart(MainWindow& form, const QString& operation)
 {
-    PictureControl* picture = operation == "checksum" ? form.ImageButtonChecksumApp
+    PictureButton* picture = operation == "checksum" ? form.ImageButtonChecksumApp
                               : operation == "compare" ? form.ImageButtonCompareApp
                               : operation == "join"    ? form.ImageButtonJoinApp
                                                        : form.ImageButtonSplitApp;

@@ -11,9 +11,15 @@ namespace {
 
 const QString kSkins = QStringLiteral(QUARNEL_SAMPLE_SKINS);
 
-QImage pictureOf(const PictureControl* control)
+QImage pictureOf(const QPixmap& picture)
 {
-    return control->picture().toImage().convertToFormat(QImage::Format_RGB888);
+    return picture.toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+template <class PictureWidget>
+QImage pictureOf(const PictureWidget* control)
+{
+    return pictureOf(control->picture());
 }
 
 QImage fileImage(const QString& path)
@@ -61,7 +67,7 @@ void TestSkinWindow::sampleSkinsAreComplete()
     QCOMPARE(form.skin_label->text(), "[skin: " + name + "]");
     QCOMPARE(form.state().skin.directory, folder);
     QCOMPARE(pictureOf(form.imgBackground), fileImage(folder + "skin.png"));
-    const QList<PictureControl*> buttons{form.ImageButtonSplitApp, form.ImageButtonJoinApp,
+    const QList<PictureButton*> buttons{form.ImageButtonSplitApp, form.ImageButtonJoinApp,
                                          form.ImageButtonChecksumApp, form.ImageButtonCompareApp};
     for (int n = 1; n <= 4; ++n) {
         const QImage normal = fileImage(folder + buttonPictureName(n, ButtonLook::Default));

@@ -14,9 +14,9 @@ using namespace quarnel::testing;
 
 namespace {
 
-PictureControl* pictureButton(MainWindow& form, int number)
+PictureButton* pictureButton(MainWindow& form, int number)
 {
-    return QList<PictureControl*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
+    return QList<PictureButton*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
                                   form.ImageButtonCompareApp}
         .value(number - 1);
 }
@@ -28,7 +28,7 @@ void writePng(const QString& path, const QColor& colour, QSize size = {110, 30})
     QVERIFY(image.save(path, "PNG"));
 }
 
-QString colourOf(const PictureControl* control)
+QString colourOf(const PictureButton* control)
 {
     return control->picture().toImage().pixelColor(0, 0).name();
 }
@@ -157,7 +157,7 @@ void TestWindowCommands::pointerAndClickPictures()
     for (const QString& name : missing)
         QVERIFY(QFile::remove(skinDir.filePath(name)));
 
-    PictureControl* control = pictureButton(form, button);
+    PictureButton* control = pictureButton(form, button);
     for (QChar event : events) {
         if (event == 'e')
             sendEnter(control);

@@ -3,11 +3,12 @@
 #include "widgets/browse_edits.h"
 #include "widgets/click_label.h"
 #include "widgets/message_box.h"
-#include "widgets/picture_control.h"
+#include "widgets/picture.h"
 #include "widgets/png_picture.h"
 #include "widgets/radio_group.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QToolButton>
@@ -81,6 +82,9 @@ private slots:
     void clicks_data();
     void clicks();
     void pictureButtonLooks();
+    void focusRingOverTheEdgeOnly();
+    void doubleDensityPictures_data();
+    void doubleDensityPictures();
     void clickLabelLooksLikeALabel();
     void radioGroupSelection();
     void radioGroupKeyboard();
@@ -132,7 +136,7 @@ void TestControls::readPngPicture()
 
 void TestControls::failedLoadKeepsPicture()
 {
-    PictureControl control;
+    PictureButton control;
     const QString good = dir_.filePath("good.png");
     QFile file(good);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -153,7 +157,7 @@ void TestControls::drawsFromTopLeftUnscaledOverWhatIsBeneath()
     QPalette palette = parent.palette();
     palette.setColor(QPalette::Window, Qt::red);
     parent.setPalette(palette);
-    PictureControl control(&parent);
+    PictureButton control(&parent);
     control.setGeometry(0, 0, 110, 30);
 
     // Larger than the control: cut at its edges, not scaled.
@@ -182,12 +186,13 @@ void TestControls::clicks_data()
     QTest::newRow("click label") << false;
 }
 
-// A click is a left press and release inside; neither control takes the keyboard focus.
+// A click is a left press and release inside; Tab gives either control the keyboard focus, a click
+// leaves it where it was.
 void TestControls::clicks()
 {
     QFETCH(bool, picture);
     QWidget window;
-    QAbstractButton* control = picture ? static_cast<QAbstractButton*>(new PictureControl(&window))
+    QAbstractButton* control = picture ? static_cast<QAbstractButton*>(new PictureButton(&window))
                                        : new ClickLabel(&window);
     control->setGeometry(0, 0, 100, 30);
     QSignalSpy clicks(control, &QAbstractButton::clicked);
@@ -197,7 +202,7 @@ void TestControls::clicks()
     QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(150, 5));  // let go outside
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(control->focusPolicy(), Qt::TabFocus);
     QVERIFY(!control->isCheckable());
 }
 
@@ -207,10 +212,10 @@ void TestControls::pictureButtonLooks()
 {
     QWidget window;
     window.resize(200, 100);
-    auto* button = new PictureControl(&window);
+    auto* button = new PictureButton(&window);
     button->setGeometry(50, 50, 100, 30);  // away from where the pointer starts
     QList<int> events;  // a look as its value, -1 for clicked()
-    connect(button, &PictureControl::lookChanged, [&](ButtonLook look) { events << int(look); });
+    connect(button, &PictureButton::lookChanged, [&](ButtonLook look) { events << int(look); });
     connect(button, &QAbstractButton::clicked, [&] { events << -1; });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -227,7 +232,86 @@ void TestControls::pictureButtonLooks()
     QCOMPARE(events, QList<int>{int(ButtonLook::Default)});
 }
 
-// Drawn by a label inside, so it looks exactly like one; an "&" in a skin name is no shortcut.
+// A focused picture button shows a ring drawn over its picture's edge: the picture inside it stays
+// as it is, and nothing is drawn outside the button.
+void TestControls::focusRingOverTheEdgeOnly()
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(0, 0, 40, 20);
+    auto* button = new PictureButton(&window);
+    button->setGeometry(50, 50, 110, 30);
+    QImage picture(110, 30, QImage::Format_RGB888);
+    picture.fill(QColor(0x20, 0x80, 0x40));
+    button->setPicture(QPixmap::fromImage(picture));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    const QImage plain = window.grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    const QImage focused = window.grab().toImage();
+
+    const QRect inside = button->geometry().adjusted(PictureButton::kFocusRingWidth + 1, PictureButton::kFocusRingWidth + 1,
+                                                      -PictureButton::kFocusRingWidth - 1, -PictureButton::kFocusRingWidth - 1);
+    int changedOnEdge = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool changed = plain.pixel(x, y) != focused.pixel(x, y);
+            if (!changed || before->geometry().contains(x, y))  // it lost the focus
+                continue;
+            QVERIFY2(button->geometry().contains(x, y) && !inside.contains(x, y),
+                     qPrintable(QStringLiteral("changed at %1,%2").arg(x).arg(y)));
+            ++changedOnEdge;
+        }
+    QVERIFY(changedOnEdge > 2 * (110 + 30));  // a ring all round
+}
+
+void TestControls::doubleDensityPictures_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("doubled");  // of the @2x file; empty: none
+    QTest::addColumn<QColor>("shown");
+    QTest::newRow("ratio 1 keeps the 1x file") << qreal(1) << QSize(80, 40) << QColor(Qt::green);
+    QTest::newRow("ratio 2 takes the @2x file") << qreal(2) << QSize(80, 40) << QColor(Qt::blue);
+    QTest::newRow("ratio 1.5 takes it too") << qreal(1.5) << QSize(80, 40) << QColor(Qt::blue);
+    QTest::newRow("no @2x file") << qreal(2) << QSize() << QColor(Qt::green);
+    QTest::newRow("an @2x file of the wrong size") << qreal(2) << QSize(60, 40) << QColor(Qt::green);
+}
+
+// A skin may hold "name@2x.png" beside "name.png", drawn on screens of more than one device pixel
+// per pixel; the 1x file is the one that must be there, and its size is the picture's size.
+void TestControls::doubleDensityPictures()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, doubled);
+    QFETCH(QColor, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("btn_1_default.png");
+    QFile one(path);
+    QVERIFY(one.open(QIODevice::WriteOnly));
+    one.write(pngBytes({40, 20}, Qt::green));
+    one.close();
+    if (doubled.isValid()) {
+        QFile two(dir.filePath("btn_1_default@2x.png"));
+        QVERIFY(two.open(QIODevice::WriteOnly));
+        two.write(pngBytes(doubled, Qt::blue));
+    }
+    const std::optional<QPixmap> picture = loadPicture(path, ratio);
+    QVERIFY(picture);
+    QCOMPARE(picture->deviceIndependentSize().toSize(), QSize(40, 20));
+    QCOMPARE(picture->toImage().pixelColor(0, 0), shown);
+    QFile alone(dir.filePath("alone@2x.png"));  // an @2x file without its 1x file is no picture
+    QVERIFY(alone.open(QIODevice::WriteOnly));
+    alone.write(pngBytes({80, 40}, Qt::blue));
+    alone.close();
+    QVERIFY(!loadPicture(dir.filePath("alone.png"), 2));
+}
+
+// Drawn as a label draws its text, so it looks exactly like one; an "&" in a skin name is no
+// shortcut.
 void TestControls::clickLabelLooksLikeALabel()
 {
     QWidget window;
