@@ -1,22 +1,84 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
+#include "app/start_arguments.h"
 #include "platform/display_defaults.h"
 #include "platform/program_arguments.h"
 #include "platform/qt_platform_services.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// Qt ends the program with a core dump when it cannot reach a display; say so in one line.
+void reportUnusableDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "quarnelbox: cannot open the window: no usable display (%s)\n",
+                 qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                     ? qPrintable(QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"))
+                     : qPrintable(QStringLiteral("WAYLAND_DISPLAY=") + qEnvironmentVariable("WAYLAND_DISPLAY")));
+    std::_Exit(1);
+}
+
+// No platform named, and none of the displays Qt would look for: nothing could show the window.
+bool noDisplayToTry(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return false;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    using quarnel::StartRequest;
+    // Before Qt: --help and --version need no display.
+    const StartRequest early = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
+    if (early.action == StartRequest::Action::ShowHelp) {
+        std::fputs(qPrintable(quarnel::helpText()), stdout);
+        return 0;
+    }
+    if (early.action == StartRequest::Action::ShowVersion) {
+        std::fputs(qPrintable(quarnel::versionText()), stdout);
+        return 0;
+    }
+    if (noDisplayToTry(argc, argv)) {
+        std::fputs("quarnelbox: cannot open the window: no display (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set)\n",
+                   stderr);
+        return 1;
+    }
+
     quarnel::setDisplayDefaults();
+    qtMessageHandler = qInstallMessageHandler(reportUnusableDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
     QApplication::setApplicationName(quarnel::applicationTitle());
     QApplication::setApplicationVersion(quarnel::applicationVersion());
     QGuiApplication::setDesktopFileName(quarnel::applicationId());
     QApplication::setWindowIcon(quarnel::applicationIcon());
 
+    const StartRequest request = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
+    if (request.action == StartRequest::Action::ShowLauncherError) {
+        quarnel::makeMessageBox(QMessageBox::Critical, quarnel::applicationTitle(), request.message,
+                                QMessageBox::Ok, nullptr)
+            ->exec();
+        return 1;
+    }
     quarnel::QtPlatformServices services;
-    quarnel::MainWindow window(services, quarnel::programArguments(argc, argv));
+    quarnel::MainWindow window(services, request.files);
     services.setWindow(&window);
     window.show();
     return QApplication::exec();

@@ -86,8 +86,11 @@ run_launcher() { # home xdg_data_home(or -) args...
     local home=$1 xdg=$2
     shift 2
     rm -f "$record"
+    # No display unless LAUNCHER_DISPLAY names one.
     (cd "$work" && if [ "$xdg" = - ]; then unset XDG_DATA_HOME; else export XDG_DATA_HOME="$xdg"; fi &&
-        HOME="$home" QUARNEL_STANDIN_RECORD="$record" "$launcher" "$@") >"$scratch/out" 2>"$scratch/err"
+        unset DISPLAY WAYLAND_DISPLAY &&
+        HOME="$home" QUARNEL_STANDIN_RECORD="$record" env ${LAUNCHER_DISPLAY:+DISPLAY="$LAUNCHER_DISPLAY"} \
+        "$launcher" "$@") >"$scratch/out" 2>"$scratch/err"
 }
 
 # name | arguments given | arguments that must reach the front end
@@ -210,7 +213,8 @@ else
     fail "started through a link to the launcher: the links do not point at the installed program"
 fi
 
-# The per-user folder cannot be made: one line, a non-zero status, no front end.
+# The per-user folder cannot be made: one line, a non-zero status, no front end. (Without a display;
+# with one, see below.)
 blocker="$scratch/blocker"
 echo file >"$blocker"
 for xdg in "$blocker" "$blocker/sub"; do
@@ -230,6 +234,19 @@ if [ "$status" -ne 0 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && [ ! -f "$recor
     pass "no HOME and no XDG_DATA_HOME: $(cat "$scratch/err")"
 else
     fail "no HOME and no XDG_DATA_HOME: status $status, stderr: $(cat "$scratch/err")"
+fi
+
+# Started from a menu (standard error no terminal) with a display, the same line shows in a window:
+# the program is started only to show it.
+blocked="$blocker/sub"
+LAUNCHER_DISPLAY=:77 run_launcher "$scratch/home of args" "$blocked" "a b.txt"
+status=$?
+shown=$(tail -n +2 "$record" 2>/dev/null | tr '\0' '|')
+if [ "$status" -ne 0 ] &&
+    [[ "$shown" == "--show-launcher-error|quarnelbox: cannot make the per-user folder $blocked/quarnelbox: "* ]]; then
+    pass "unusable per-user folder from the menu: shown in a window"
+else
+    fail "unusable per-user folder from the menu: status $status, the program got: $shown"
 fi
 
 # --- The real front end, through the installed launcher -------------------------------------------
