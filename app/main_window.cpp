@@ -201,12 +201,12 @@ void MainWindow::chooseSkin()
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    answerDrag(event);
+    answerDrag(event, DropKind::File);
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    answerDrag(event);
+    answerDrag(event, DropKind::File);
 }
 
 // Exactly what picking the file with the input field's browse button does.

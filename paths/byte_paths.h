@@ -12,6 +12,9 @@ namespace quarnel {
 // is refused without blocking: reading one would hang the window or never end.
 bool openRegularFile(const QString& path, QFile& file);
 
+// Whether `path` names a folder (links followed).
+bool isFolder(const QString& path);
+
 // The current folder, or empty text when it cannot be named (removed, or no permission).
 QString currentFolder();
 

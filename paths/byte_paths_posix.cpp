@@ -34,6 +34,12 @@ bool openRegularFile(const QString& path, QFile& file)
     return true;
 }
 
+bool isFolder(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(fileNameToBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 QString currentFolder()
 {
     char* cwd = ::getcwd(nullptr, 0);

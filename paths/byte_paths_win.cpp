@@ -15,6 +15,11 @@ bool openRegularFile(const QString& path, QFile& file)
     return file.open(QIODevice::ReadOnly);
 }
 
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
 QString currentFolder()
 {
     return QDir::currentPath();

@@ -54,14 +54,22 @@ bool saveConfig(const QString& path)
     // the 8-bit form cannot carry would come back altered.
     if (bytes.contains('\r') || bytes.contains('\n') || eightBitPath(bytes) != path)
         return false;
+    // A file its owner made read-only stays as it is, also for a user whom the system would let
+    // write it; a file replaced keeps the permissions its owner gave it.
+    const QString name = QString::fromLatin1(kConfigFileName);
+    const QFileInfo existing(name);
+    const bool replacing = existing.exists();
+    const QFileDevice::Permissions permissions = existing.permissions();
+    if (replacing && (!permissions.testFlag(QFileDevice::WriteOwner) || !existing.isWritable()))
+        return false;
     // Written beside the old file and renamed over it, so a failed save keeps the old line.
-    QSaveFile file(QString::fromLatin1(kConfigFileName));
+    QSaveFile file(name);
     // Unbuffered, so a short write (file size limit, full disk) shows in write()'s result: a
     // buffered QSaveFile commits the truncated file and reports success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray line = bytes + "\r\n";
-    if (file.write(line) != line.size())
+    if (file.write(line) != line.size() || (replacing && !file.setPermissions(permissions)))
         file.cancelWriting();
     return file.commit();  // false, with the temporary file removed, after any failure
 }

@@ -75,30 +75,41 @@ void FileNameEdit::acceptFile(QString fileName)
     setText(fileName);
 }
 
-void FileNameEdit::dragEnterEvent(QDragEnterEvent* event)
+void BrowseEdit::dragEnterEvent(QDragEnterEvent* event)
 {
-    answerDrag(event);
+    answerDrag(event, dropKind());
 }
 
-void FileNameEdit::dragMoveEvent(QDragMoveEvent* event)
+void BrowseEdit::dragMoveEvent(QDragMoveEvent* event)
 {
-    answerDrag(event);
+    answerDrag(event, dropKind());
 }
 
-void FileNameEdit::dropEvent(QDropEvent* event)
+void BrowseEdit::dropEvent(QDropEvent* event)
 {
     takeDrop(event);
 }
 
 void FileNameEdit::takeDrop(QDropEvent* event)
 {
-    const std::optional<QString> file = singleDroppedFile(event->mimeData());
+    const std::optional<QString> file = singleDroppedEntry(event->mimeData(), DropKind::File);
     if (!file) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
     acceptFile(*file);
+}
+
+void DirectoryEdit::takeDrop(QDropEvent* event)
+{
+    const std::optional<QString> folder = singleDroppedEntry(event->mimeData(), DropKind::Folder);
+    if (!folder) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setText(*folder);
 }
 
 void DirectoryEdit::browse()

@@ -2,6 +2,8 @@
 // right of it (outside the edit's own geometry), which opens the platform's dialog.
 #pragma once
 
+#include "widgets/dropped_file.h"
+
 #include <QLineEdit>
 
 #include <functional>
@@ -33,8 +35,16 @@ public:
     // Puts the browse button right of the field. Moves of a hidden field send no event, so the
     // owner calls this once the form is built.
     void placeBrowseButton();
+    // Takes what a drop offers, as picking it in the dialog would; any other drop (text included)
+    // leaves the field as it is.
+    virtual void takeDrop(QDropEvent* event) = 0;
 
 protected:
+    // What a drop may offer the field.
+    virtual DropKind dropKind() const = 0;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The pick of the dialog, or empty text (also without a chooser).
     QString choose() const { return chooser_ ? chooser_(text()) : QString(); }
     void moveEvent(QMoveEvent* event) override;
@@ -56,19 +66,15 @@ public:
     void browse() override;
     // What picking `fileName` in the dialog does: acceptFileName, then the field takes the name.
     void acceptFile(QString fileName);
-    // Takes the file of a drop that holds a single local file, as if picked; ignores other drops.
-    void takeDrop(QDropEvent* event);
+    // Takes the file of a drop that holds a single local file (not a folder), as if picked.
+    void takeDrop(QDropEvent* event) override;
 
 signals:
     // A non-empty file name was accepted in the dialog; receivers may change it.
     void acceptFileName(QString& fileName);
 
 protected:
-    // Only a drop of one local file is taken; any other drop (text included) leaves the field as
-    // it is.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    DropKind dropKind() const override { return DropKind::File; }
 };
 
 // Picks a folder.
@@ -78,6 +84,11 @@ class DirectoryEdit : public BrowseEdit {
 public:
     using BrowseEdit::BrowseEdit;
     void browse() override;
+    // Takes the folder of a drop that holds a single local folder.
+    void takeDrop(QDropEvent* event) override;
+
+protected:
+    DropKind dropKind() const override { return DropKind::Folder; }
 };
 
 }  // namespace quarnel

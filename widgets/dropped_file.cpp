@@ -1,12 +1,14 @@
 #include "widgets/dropped_file.h"
 
+#include "paths/byte_paths.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
 namespace quarnel {
 
-std::optional<QString> singleDroppedFile(const QMimeData* data)
+std::optional<QString> singleDroppedEntry(const QMimeData* data, DropKind kind)
 {
     if (data == nullptr || !data->hasUrls())
         return std::nullopt;
@@ -16,12 +18,15 @@ std::optional<QString> singleDroppedFile(const QMimeData* data)
     const QUrl& url = urls.first();
     if (!url.isValid() || url.scheme() != QLatin1String("file"))
         return std::nullopt;
-    return localPathOfFileUrl(url);
+    std::optional<QString> path = localPathOfFileUrl(url);
+    if (path && isFolder(*path) != (kind == DropKind::Folder))
+        return std::nullopt;
+    return path;
 }
 
-void answerDrag(QDropEvent* event)
+void answerDrag(QDropEvent* event, DropKind kind)
 {
-    if (singleDroppedFile(event->mimeData()))
+    if (singleDroppedEntry(event->mimeData(), kind))
         event->acceptProposedAction();
     else
         event->ignore();

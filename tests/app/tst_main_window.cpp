@@ -38,6 +38,8 @@ private slots:
     void screenReaderNames();
     void dropOneFile_data();
     void dropOneFile();
+    void dropOnOutputFolder_data();
+    void dropOnOutputFolder();
     void errorBoxText_data();
     void errorBoxText();
     void escapedErrorOkGoesOn();
@@ -454,9 +456,12 @@ void TestMainWindow::dropOneFile_data()
     const QByteArray localhostPath("/tmp/a b");
     const QByteArray share;  // another machine's file is not one of ours
 #endif
+    // A folder is not an input file: the browse button's dialog does not pick one either.
+    const QByteArray folder = QUrl::fromLocalFile(QDir::tempPath()).toEncoded();
     for (const char* target : {"window", "field"}) {
         const QString t = QString::fromLatin1(target);
         QTest::addRow("%s: one file", target) << t << QList<QByteArray>{url} << path;
+        QTest::addRow("%s: a folder", target) << t << QList<QByteArray>{folder} << QByteArray();
         QTest::addRow("%s: one file on localhost", target)
             << t << QList<QByteArray>{localhost} << localhostPath;
         QTest::addRow("%s: two files", target)
@@ -508,6 +513,45 @@ void TestMainWindow::dropOneFile()
     QCOMPARE(form.DirectoryEdit1->text(), QString());
     QCOMPARE(form.EditOutName->text(), QString());
     QCOMPARE(fixture.services.fileDialogs.size(), 0);
+}
+
+void TestMainWindow::dropOnOutputFolder_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");  // none: plain text only
+    QTest::addColumn<QString>("taken");     // "folder", "input" (the window's rule) or "none"
+    const QUrl folder = QUrl::fromLocalFile(QDir::tempPath());
+    QTest::newRow("one folder") << QList<QUrl>{folder} << "folder";
+    QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile(QDir::temp().filePath("a.bin"))} << "input";
+    QTest::newRow("two folders") << QList<QUrl>{folder, QUrl::fromLocalFile(QDir::rootPath())} << "none";
+    QTest::newRow("plain text") << QList<QUrl>{} << "none";
+}
+
+// A folder dropped on the output folder field becomes the output folder, as the folder dialog's
+// pick would; a file dropped there is what a file dropped anywhere on the window is, the input
+// file; anything else changes nothing. The field never takes the text of a URL.
+void TestMainWindow::dropOnOutputFolder()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, taken);
+    WindowFixture fixture({"/old/input.bin"});
+    MainWindow& form = *fixture.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.DirectoryEdit1->setText("/out/");
+
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    data.setText(urls.isEmpty() ? QStringLiteral("some text") : urls.first().toString());
+    const QPoint at = form.DirectoryEdit1->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.DirectoryEdit1, &enter);
+    QCOMPARE(enter.isAccepted(), taken != "none");
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form.DirectoryEdit1, &drop);
+    const QString path = urls.isEmpty() ? QString() : QDir::toNativeSeparators(urls.first().toLocalFile());
+    QCOMPARE(form.DirectoryEdit1->text(), taken == "folder" ? path : taken == "input" ? QString() : QStringLiteral("/out/"));
+    QCOMPARE(form.FileNameEdit1->text(), taken == "input" ? path : QStringLiteral("/old/input.bin"));
 }
 
 void TestMainWindow::errorBoxText_data()

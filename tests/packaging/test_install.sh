@@ -64,6 +64,20 @@ for tool in pieceout twinscan sumtally; do
     fi
 done
 
+# Offered for any file, but the default opener of none: with only this program installed, GLib
+# (which GNOME's file manager asks) names no default for a file of unknown type.
+apps="$scratch/apps"
+mkdir -p "$apps/bin"
+printf '#!/bin/sh\n' >"$apps/bin/quarnelbox" && chmod +x "$apps/bin/quarnelbox"
+answer=$(env -i HOME="$apps" XDG_DATA_HOME="$apps/none" XDG_DATA_DIRS="$prefix/share" \
+    XDG_CONFIG_HOME="$apps/none" XDG_CONFIG_DIRS="$apps/none" PATH="$apps/bin:/usr/bin:/bin" \
+    gio mime application/octet-stream 2>&1)
+if [[ "$answer" == "No default applications for"* ]]; then
+    pass "no default opener of unknown files"
+else
+    fail "the default opener of unknown files: $answer"
+fi
+
 # --- The launcher, with a stand-in front end that records what reaches it ----------------------
 # A copy of the installed tree whose front end is replaced by a script writing its current folder
 # and its arguments (NUL-separated); the shipped program has no such switch.
@@ -274,6 +288,22 @@ if grep -qxF "(\"quarnelbox\" \"$wm_class\")" <<<"$classes"; then
     pass "the window's WM_CLASS is (\"quarnelbox\" \"$wm_class\"), as StartupWMClass says"
 else
     fail "StartupWMClass=$wm_class but the window's classes are: $classes $(cat "$scratch/x11.err")"
+fi
+
+# --- Uninstalling ---------------------------------------------------------------------------------
+# What the README gives removes every file, link and folder of the program's own, and nothing else.
+mkdir -p "$root/usr/share/keep" && echo mine >"$root/usr/share/keep/file"
+install_tree "$root" || fail "cmake --install failed"  # the manifest is this install's again
+if DESTDIR="$root" cmake -P "$build/uninstall.cmake" >"$scratch/uninstall.log" 2>&1; then
+    left=$(cd "$root" && find . \( -type f -o -type l \) ! -path ./usr/share/keep/file)
+    own=$(cd "$root" && find . -path '*quarnelbox*')
+    if [ -z "$left" ] && [ -z "$own" ] && [ -f "$root/usr/share/keep/file" ]; then
+        pass "uninstall removes all it installed"
+    else
+        fail "uninstall leaves: $left $own"
+    fi
+else
+    fail "uninstall failed: $(cat "$scratch/uninstall.log")"
 fi
 
 [ "$fails" -eq 0 ] || { echo "$fails check(s) failed" >&2; exit 1; }

@@ -19,6 +19,21 @@ using namespace quarnel::test;
 namespace {
 const QString kConf = QString::fromLatin1(kConfigFileName);
 
+// Mode bits as Qt names them.
+QFileDevice::Permissions permissionsOf(int mode)
+{
+    QFileDevice::Permissions p;
+    const std::pair<int, QFileDevice::Permission> bits[] = {
+        {0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {0100, QFileDevice::ExeOwner},
+        {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup}, {0010, QFileDevice::ExeGroup},
+        {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}, {0001, QFileDevice::ExeOther}};
+    for (const auto& [bit, permission] : bits)
+        if (mode & bit)
+            p |= permission;
+    return p;
+}
+
+
 // Entries of the current directory other than the ones named, to catch stray temporary files.
 QStringList otherEntries(const QStringList& expected)
 {
@@ -190,6 +205,33 @@ private slots:
         QVERIFY(writeFile(kConf, "/old/skin.txt\r\n"));
         QVERIFY(!saveConfig(path));
         QCOMPARE(readFile(kConf), QByteArray("/old/skin.txt\r\n"));
+    }
+
+    void saveKeepsTheUsersMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("private to its owner") << 0600 << true;
+        QTest::newRow("readable by the group") << 0640 << true;
+        QTest::newRow("made read-only") << 0444 << false;
+        QTest::newRow("read-only for its owner alone") << 0464 << false;
+    }
+    // A replaced configuration file keeps the permissions its owner gave it; one the owner made
+    // read-only is not replaced (the save fails and says so), whoever runs the program.
+    void saveKeepsTheUsersMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, saved);
+        const QByteArray previous("/old/skin.txt\r\n");
+        QVERIFY(writeFile(kConf, previous));
+        const QFileDevice::Permissions permissions = QFile::permissions(kConf);
+        QVERIFY(QFile::setPermissions(kConf, permissionsOf(mode)));
+        const QFileDevice::Permissions given = QFile::permissions(kConf);
+        QCOMPARE(saveConfig(QStringLiteral("/new/skin.txt")), saved);
+        QCOMPARE(readFile(kConf), saved ? QByteArray("/new/skin.txt\r\n") : previous);
+        QCOMPARE(QFile::permissions(kConf), given);
+        QCOMPARE(otherEntries({kConf}), QStringList());
+        QFile::setPermissions(kConf, permissions);
     }
 
     void failedWriteKeepsPreviousLine()
