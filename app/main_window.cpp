@@ -266,11 +266,16 @@ void MainWindow::runRequest(Tool tool)
 }
 
 // A failed start throws; the status line then keeps " Starting..." and the error reaches the
-// error box.
+// error box. A tool left unstarted for a reason in words (no terminal) says so in a message box.
 void MainWindow::launch(const CommandLine& command)
 {
     status_label->setText(QStringLiteral(" Starting..."));
-    services_.startConsoleTool(command);
+    try {
+        services_.startConsoleTool(command);
+    } catch (const ToolNotStarted& notStarted) {
+        services_.showMessage(QString::fromStdString(notStarted.what()));
+        return;
+    }
     status_label->clear();
 }
 

@@ -7,12 +7,21 @@
 
 namespace quarnel {
 
-// Starts the command and returns at once: 0 when the tool process exists, else the system's
-// error number (on POSIX an errno value; ENOENT when the tool file is missing). The tool file,
-// the command's first word, is taken relative to `programFolder` (the front end's own folder,
-// see program_folder.h), never to the current folder; the tool still runs in the current folder
-// with the front end's environment. POSIX starts command.words directly (no shell parses them);
-// Windows starts command.text.
-int startInOwnConsole(const CommandLine& command, const QString& programFolder);
+// How a start went. Nothing was started when `error` or `problem` is set.
+struct ConsoleStart {
+    int error = 0;        // the system's error number (on POSIX an errno value: ENOENT when the
+                          // tool file is missing)
+    QString problem;      // why nothing was started, in words, when no call failed (no terminal)
+    QString terminal;     // the terminal started for the tool, if one was
+    QString watchFolder;  // where that terminal reports how it fares (readTerminalOutcome)
+};
+
+// Starts the command and returns at once. The tool file, the command's first word, is taken
+// relative to `programFolder` (the front end's own folder, see program_folder.h), never to the
+// current folder; the tool still runs in the current folder with the front end's environment.
+// POSIX starts command.words directly (no shell parses them), inside a terminal emulator when
+// there is a display (none found: nothing starts), without one when there is no display; Windows
+// starts command.text with a console of its own.
+ConsoleStart startInOwnConsole(const CommandLine& command, const QString& programFolder);
 
 }  // namespace quarnel

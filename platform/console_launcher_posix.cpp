@@ -6,8 +6,12 @@
 #include "paths/file_name_bytes.h"
 #include "platform/terminal_command.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,35 +136,55 @@ int spawnDetached(const std::string& program, const ExecArgs& args, const char* 
     return error;
 }
 
+// A fresh folder of this user's, in which the terminal and the script in it report.
+QString makeWatchFolder()
+{
+    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/quarnelbox-terminal-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return fileNameFromBytes(pattern);
+}
+
 }  // namespace
 
-int startInOwnConsole(const CommandLine& command, const QString& programFolder)
+ConsoleStart startInOwnConsole(const CommandLine& command, const QString& programFolder)
 {
     if (command.words.isEmpty() || command.words.first().isEmpty())
-        return EINVAL;
+        return {EINVAL};
 
     // The tool belongs to this program: a console/ folder in the current folder may be anyone's.
     const QByteArray toolWord = fileNameToBytes(command.words.first());
     if (!toolWord.startsWith('/') && programFolder.isEmpty())
-        return ENOENT;
+        return {ENOENT};
     const QByteArray toolPath =
         toolWord.startsWith('/') ? toolWord : fileNameToBytes(programFolder) + '/' + toolWord;
     if (const int error = checkTool(toolPath.toStdString()))
-        return error;
+        return {error};
 
-    std::optional<Terminal> terminal;
-    if (displayAvailable())
-        terminal = findTerminal(qEnvironmentVariable("PATH"));
+    if (!displayAvailable())  // no window to show it in: the tool runs all the same
+        return {spawnDetached(toolPath.toStdString(), ExecArgs(command.words))};  // argv[0]: the word
+    const bool wayland = waylandSession();
+    const std::optional<Terminal> terminal = findTerminal(qEnvironmentVariable("PATH"), wayland);
     if (!terminal)
-        return spawnDetached(toolPath.toStdString(), ExecArgs(command.words));  // argv[0]: the word
+        return {0, noTerminalMessage(command.words.first(), terminalSearchOrder(wayland))};
+    const QString watchFolder = makeWatchFolder();
+    if (watchFolder.isEmpty())
+        return {errno};
     // A terminal starts its command in a folder of its own choosing, so the script changes into
     // ours. The terminal itself starts in the root: the current folder may have been removed, and
     // its shell would complain about that before the script could say so in its own words.
     QStringList toolWords = command.words;
     toolWords.first() = fileNameFromBytes(toolPath);
-    const QStringList argv =
-        terminalArgv(*terminal, keepOpenArgv(currentFolder(), command.words.first(), toolWords));
-    return spawnDetached(fileNameToBytes(terminal->program).toStdString(), ExecArgs(argv), "/");
+    const QStringList argv = watchedTerminalArgv(
+        watchFolder,
+        terminalArgv(*terminal, keepOpenArgv(watchFolder + QStringLiteral("/started"), currentFolder(),
+                                             command.words.first(), toolWords)));
+    ConsoleStart start{spawnDetached("/bin/sh", ExecArgs(argv), "/"), {}, terminal->program, watchFolder};
+    if (start.error != 0) {
+        QDir(watchFolder).removeRecursively();
+        start.watchFolder.clear();
+    }
+    return start;
 }
 
 }  // namespace quarnel

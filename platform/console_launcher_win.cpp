@@ -7,10 +7,10 @@
 
 namespace quarnel {
 
-int startInOwnConsole(const CommandLine& command, const QString& programFolder)
+ConsoleStart startInOwnConsole(const CommandLine& command, const QString& programFolder)
 {
     if (command.words.isEmpty() || command.words.first().isEmpty() || programFolder.isEmpty())
-        return ERROR_FILE_NOT_FOUND;
+        return {ERROR_FILE_NOT_FOUND};
     // The program is named in full, so Windows does not look for it in the current folder.
     const std::wstring program =
         (programFolder + QLatin1Char('\\') + command.words.first()).toStdWString();
@@ -20,10 +20,10 @@ int startInOwnConsole(const CommandLine& command, const QString& programFolder)
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), text.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
                         nullptr, nullptr, &startup, &process))
-        return int(GetLastError());
+        return {int(GetLastError())};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return 0;
+    return {};
 }
 
 }  // namespace quarnel

@@ -23,6 +23,13 @@ public:
     LaunchError(const QString& commandLine, int errorNumber);
 };
 
+// The start of a console tool did not happen for a reason said in words (no terminal to show it
+// in); the window shows it in a message box.
+class ToolNotStarted : public HandlerError {
+public:
+    using HandlerError::HandlerError;
+};
+
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
@@ -37,7 +44,9 @@ public:
     // The folder chooser. Returns the chosen folder, or empty text when cancelled.
     virtual QString chooseFolder(const QString& startFolder) = 0;
     virtual QDateTime currentDateTime() = 0;
-    // Starts the tool in a console window of its own and returns at once; throws LaunchError.
+    // Starts the tool in a console window of its own and returns at once; throws LaunchError or
+    // ToolNotStarted. A console window that closes without running the tool is reported later,
+    // in a message box.
     virtual void startConsoleTool(const CommandLine& command) = 0;
 };
 

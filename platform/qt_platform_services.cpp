@@ -2,6 +2,7 @@
 
 #include "platform/console_launcher.h"
 #include "platform/dialog_path.h"
+#include "platform/terminal_watch.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -41,8 +42,17 @@ QDateTime QtPlatformServices::currentDateTime()
 
 void QtPlatformServices::startConsoleTool(const CommandLine& command)
 {
-    if (const int error = startInOwnConsole(command, programFolder_); error != 0)
-        throw LaunchError(command.text, error);
+    const ConsoleStart start = startInOwnConsole(command, programFolder_);
+    if (start.error != 0)
+        throw LaunchError(command.text, start.error);
+    if (!start.problem.isEmpty())
+        throw ToolNotStarted(start.problem);
+    if (!start.watchFolder.isEmpty()) {
+        // Deleted by itself when the watch is over, or with the application.
+        new TerminalWatch(start.watchFolder, start.terminal, command.words.value(0), terminalPatience_,
+                          [this](const QString& message) { showMessage(message); },
+                          QCoreApplication::instance());
+    }
 }
 
 }  // namespace quarnel

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QWidget;
 
 namespace quarnel {
@@ -15,9 +17,10 @@ class QtPlatformServices : public PlatformServices {
 public:
     // Boxes and dialogs are modal to `window` (which may be set later). The console tools are
     // taken from `programFolder`: this program's own folder, or a stand-in one in tests.
-    explicit QtPlatformServices(QWidget* window = nullptr,
-                                QString programFolder = ownProgramFolder())
-        : window_(window), programFolder_(std::move(programFolder))
+    // A terminal has `terminalPatience` to start the tool (see TerminalWatch).
+    explicit QtPlatformServices(QWidget* window = nullptr, QString programFolder = ownProgramFolder(),
+                                std::chrono::milliseconds terminalPatience = std::chrono::seconds(15))
+        : window_(window), programFolder_(std::move(programFolder)), terminalPatience_(terminalPatience)
     {
     }
     void setWindow(QWidget* window) { window_ = window; }
@@ -32,6 +35,7 @@ public:
 private:
     QWidget* window_;
     QString programFolder_;
+    std::chrono::milliseconds terminalPatience_;
 };
 
 }  // namespace quarnel

@@ -1,6 +1,7 @@
 #include "platform/terminal_command.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -13,10 +14,18 @@ const char* const searchOrder[] = {
     "xterm",      "konsole", "gnome-terminal", "kgx",   "ptyxis", "xfce4-terminal", "mate-terminal",
     "terminator", "urxvt",   "rxvt",           "alacritty", "kitty", "foot",
 };
+// In a Wayland session: these first, then the rest of searchOrder.
+const char* const waylandOrder[] = {
+    "foot", "kgx", "gnome-terminal", "ptyxis", "konsole", "alacritty", "kitty", "xfce4-terminal",
+    "mate-terminal", "terminator",
+};
+
+const char alternativeName[] = "x-terminal-emulator";
 
 // cd's own complaint is dropped: the line after it says the same in this program's words.
 const char keepOpenScript[] =
-    "dir=$1; name=$2; shift 2\n"
+    "started=$1; dir=$2; name=$3; shift 3\n"
+    ": > \"$started\" 2>/dev/null\n"
     "if [ -n \"$dir\" ] && cd -- \"$dir\" 2>/dev/null; then\n"
     "  \"$@\"\n"
     "  printf '\\n%s ended with exit status %d. ' \"$name\" \"$?\"\n"
@@ -25,6 +34,22 @@ const char keepOpenScript[] =
     "fi\n"
     "printf 'Press Enter to close this window. '\n"
     "read -r _\n";
+
+// Builtins only: PATH is the user's. The status is one short write; a reader that finds the file
+// still empty looks again.
+const char watchScript[] =
+    "folder=$1; shift\n"
+    "\"$@\" < /dev/null > /dev/null 2> \"$folder/terminal-errors\"\n"
+    "echo \"$?\" > \"$folder/ended\" 2>/dev/null\n";
+
+// No error output read past this: a message box needs only its start.
+constexpr qint64 kErrorsShown = 2000;
+
+QByteArray readSmallFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(kErrorsShown) : QByteArray();
+}
 
 QString findIn(const QString& name, const QStringList& paths)
 {
@@ -112,38 +137,110 @@ QStringList terminalArgv(const Terminal& terminal, const QStringList& inner)
     return argv + inner;
 }
 
-QStringList keepOpenArgv(const QString& workingDirectory, const QString& toolName,
-                         const QStringList& toolWords)
+bool speaksWayland(TerminalKind kind)
+{
+    return kind != TerminalKind::Xterm && kind != TerminalKind::Rxvt;
+}
+
+QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
+                         const QString& toolName, const QStringList& toolWords)
 {
     return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                       QString::fromLatin1(keepOpenScript), QStringLiteral("sh"), workingDirectory,
-                       toolName}
+                       QString::fromLatin1(keepOpenScript), QStringLiteral("sh"), startedMarker,
+                       workingDirectory, toolName}
         + toolWords;
+}
+
+QStringList watchedTerminalArgv(const QString& watchFolder, const QStringList& terminalArgv)
+{
+    return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                       QString::fromLatin1(watchScript), QStringLiteral("sh"), watchFolder}
+        + terminalArgv;
+}
+
+TerminalOutcome readTerminalOutcome(const QString& watchFolder)
+{
+    const QDir folder(watchFolder);
+    TerminalOutcome outcome;
+    if (QFileInfo::exists(folder.filePath(QStringLiteral("started")))) {
+        outcome.state = TerminalOutcome::State::Started;
+        return outcome;
+    }
+    const QByteArray ended = readSmallFile(folder.filePath(QStringLiteral("ended")));
+    if (ended.isEmpty())
+        return outcome;
+    outcome.state = TerminalOutcome::State::Ended;
+    outcome.exitStatus = ended.trimmed().toInt();
+    outcome.errors = QString::fromLocal8Bit(readSmallFile(folder.filePath(QStringLiteral("terminal-errors"))))
+                         .trimmed();
+    return outcome;
+}
+
+QString terminalFailureMessage(const QString& terminal, const QString& toolName,
+                               const TerminalOutcome& outcome)
+{
+    QString message = QStringLiteral("The terminal %1 ended without starting %2").arg(terminal, toolName);
+    if (outcome.exitStatus != 0)
+        message += QStringLiteral(" (exit status %1)").arg(outcome.exitStatus);
+    if (!outcome.errors.isEmpty())
+        message += QStringLiteral(":\n\n") + outcome.errors;
+    else
+        message += QLatin1Char('.');
+    return message;
+}
+
+QString noTerminalMessage(const QString& toolName, const QStringList& searched)
+{
+    return QStringLiteral("No terminal found to run %1 in; looked for %2. Install one of them to see "
+                          "the tool at work.")
+        .arg(toolName, searched.join(QStringLiteral(", ")));
 }
 
 bool displayAvailable()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || waylandSession();
 }
 
-std::optional<Terminal> findTerminal(const QString& searchPath)
+bool waylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QStringList terminalSearchOrder(bool wayland)
+{
+    QStringList order{QString::fromLatin1(alternativeName)};
+    if (wayland) {
+        for (const char* name : waylandOrder)
+            order << QString::fromLatin1(name);
+    }
+    for (const char* name : searchOrder) {
+        if (!order.contains(QLatin1String(name)))
+            order << QString::fromLatin1(name);
+    }
+    return order;
+}
+
+std::optional<Terminal> findTerminal(const QString& searchPath, bool wayland)
 {
     QStringList paths = searchPath.split(QDir::listSeparator(), Qt::SkipEmptyParts);
     // A relative PATH entry would make the terminal depend on the current folder.
     paths.removeIf([](const QString& p) { return QDir::isRelativePath(p); });
 
-    const QString alternative = findIn(QStringLiteral("x-terminal-emulator"), paths);
-    if (!alternative.isEmpty()) {
-        if (std::optional<Terminal> terminal = resolveAlternative(alternative))
-            return terminal;
-    }
-    for (const char* name : searchOrder) {
-        const QString program = findIn(QString::fromLatin1(name), paths);
+    std::optional<Terminal> chosen;  // x-terminal-emulator, when it names a known one
+    const QString alternative = findIn(QString::fromLatin1(alternativeName), paths);
+    if (!alternative.isEmpty())
+        chosen = resolveAlternative(alternative);
+    if (chosen && (!wayland || speaksWayland(chosen->kind)))
+        return chosen;
+    for (const QString& name : terminalSearchOrder(wayland).mid(1)) {
+        const TerminalKind kind = *terminalKindFor(name);
+        if (chosen && wayland && !speaksWayland(kind))
+            break;  // the alternative, before the other terminals that need X11
+        const QString program = findIn(name, paths);
         if (!program.isEmpty())
-            return Terminal{program, *terminalKindFor(QString::fromLatin1(name))};
+            return Terminal{program, kind};
     }
-    return std::nullopt;
+    return chosen;
 }
 
 }  // namespace quarnel

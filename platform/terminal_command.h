@@ -39,18 +39,50 @@ std::optional<TerminalKind> terminalKindFor(const QString& fileName);
 // The full argument vector that starts `inner` (program and arguments) inside the terminal.
 QStringList terminalArgv(const Terminal& terminal, const QStringList& inner);
 
-// `sh -c <fixed script>` running the tool in the working directory, then showing its exit status
-// under `toolName` and waiting for Enter so the window stays readable. When the directory cannot
-// be entered, the tool is not run and one line says so. The directory, the name and the words are
-// positional parameters: nothing is ever put into the script text.
-QStringList keepOpenArgv(const QString& workingDirectory, const QString& toolName,
-                         const QStringList& toolWords);
+// Whether the terminal can open its window in a Wayland session without X11.
+bool speaksWayland(TerminalKind kind);
+
+// `sh -c <fixed script>` that first makes the file `startedMarker` (so the front end learns that
+// the terminal runs it), then runs the tool in the working directory, shows its exit status under
+// `toolName` and waits for Enter so the window stays readable. When the directory cannot be
+// entered, the tool is not run and one line says so. The marker, the directory, the name and the
+// words are positional parameters: nothing is ever put into the script text.
+QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
+                         const QString& toolName, const QStringList& toolWords);
+
+// `sh -c <fixed script>` that runs the terminal (`terminalArgv`) with its error output kept in
+// `<watchFolder>/terminal-errors` and, once the terminal has ended, its exit status in
+// `<watchFolder>/ended`.
+QStringList watchedTerminalArgv(const QString& watchFolder, const QStringList& terminalArgv);
+
+// What a watch folder tells about a terminal started through watchedTerminalArgv whose
+// keep-open script marks `<watchFolder>/started`.
+struct TerminalOutcome {
+    enum class State { Opening, Started, Ended };
+    State state = State::Opening;
+    int exitStatus = 0;  // Ended: the terminal's
+    QString errors;      // Ended: what it wrote on its error output, trimmed
+};
+TerminalOutcome readTerminalOutcome(const QString& watchFolder);
+
+// The message for a terminal that ended without starting the tool.
+QString terminalFailureMessage(const QString& terminal, const QString& toolName,
+                               const TerminalOutcome& outcome);
+// The message for a display without any terminal we know.
+QString noTerminalMessage(const QString& toolName, const QStringList& searched);
 
 // True when DISPLAY or WAYLAND_DISPLAY is set to something.
 bool displayAvailable();
+// True in a Wayland session (WAYLAND_DISPLAY set).
+bool waylandSession();
 
-// The terminal emulator to use, searched in `searchPath` (PATH form): x-terminal-emulator when its
-// real target is a known kind, else the first known one found.
-std::optional<Terminal> findTerminal(const QString& searchPath);
+// The names looked for, in order: x-terminal-emulator, then the known terminals; in a Wayland
+// session those that speak Wayland before those that need X11.
+QStringList terminalSearchOrder(bool wayland);
+
+// The terminal emulator to use, searched in `searchPath` (PATH form) in terminalSearchOrder:
+// x-terminal-emulator when its real target is a known kind (in a Wayland session only when that
+// kind speaks Wayland, else after the ones that do), else the first known one found.
+std::optional<Terminal> findTerminal(const QString& searchPath, bool wayland = false);
 
 }  // namespace quarnel

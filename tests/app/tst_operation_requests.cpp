@@ -230,7 +230,7 @@ void TestOperationRequests::missingToolReachesErrorBox()
     WindowFixture fixture({"/data/video.avi"});
     const QString programFolder = fixture.dir_.path();  // holds no console/
     fixture.services.launcher = [&](const CommandLine& command) {
-        return startInOwnConsole(command, programFolder);
+        return startInOwnConsole(command, programFolder).error;
     };
     QTest::mouseClick(fixture.form->ButtonSplitF, Qt::LeftButton);
 

@@ -118,6 +118,8 @@ private slots:
     void programFolderNameInTerminal_data();
     void programFolderNameInTerminal();
     void removedCurrentFolderInTerminal();
+    void terminalThatDoesNotStartTheTool_data();
+    void terminalThatDoesNotStartTheTool();
 
 private:
     QByteArray base() const { return fileNameToBytes(temp_->path()); }
@@ -327,6 +329,51 @@ void TestToolStart::removedCurrentFolderInTerminal()
     QCOMPARE(readBytes(shown),
              QByteArray("\n" + checksumTool() + " was not started: cannot enter the working folder (unknown). "
                         "Press Enter to close this window. "));
+    QVERIFY(!exists(record_));
+}
+
+void TestToolStart::terminalThatDoesNotStartTheTool_data()
+{
+    QTest::addColumn<QByteArray>("terminal");  // the fake xterm's script; empty: no terminal at all
+    QTest::addColumn<QString>("message");      // what the box says, less its tool and terminal
+    QTest::newRow("no terminal found")
+        << QByteArray() << "No terminal found to run $TOOL in; looked for x-terminal-emulator, xterm, ";
+    QTest::newRow("cannot open its window")
+        << QByteArray("echo \"xterm: Xt error: Can't open display: :77\" >&2\nexit 1\n")
+        << "The terminal $TERM ended without starting $TOOL (exit status 1):\n\n"
+           "xterm: Xt error: Can't open display: :77";
+    QTest::newRow("ends well but never starts it")
+        << QByteArray("exit 0\n") << "The terminal $TERM ended without starting $TOOL.";
+}
+
+// The user always learns when the tool did not start in a window: no terminal, or one that ends
+// at once without running it, is reported in a message box (a terminal's own failure a moment
+// after the start); the status line keeps " Starting..." only when nothing was started.
+void TestToolStart::terminalThatDoesNotStartTheTool()
+{
+    QFETCH(QByteArray, terminal);
+    QFETCH(QString, message);
+    const QByteArray program = base() + "/program";
+    QVERIFY(stageProgramFolder(program));
+    const QByteArray bin = base() + "/bin";
+    QCOMPARE(::mkdir(bin.constData(), 0755), 0);
+    if (!terminal.isEmpty())
+        QVERIFY(writeBytes(bin + "/xterm", "#!/bin/sh\n" + terminal, 0755));
+    qputenv("PATH", bin);
+    qputenv("DISPLAY", ":77");
+    QCOMPARE(::chdir(base().constData()), 0);
+
+    RecordingServices services(nullptr, fileNameFromBytes(program), std::chrono::milliseconds(300));
+    MainWindow form(services, {QStringLiteral("/data/in.bin")});
+    form.setStopProgram([] {});
+    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
+    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(services.messages.size(), 1, 10000);
+    const QString expected = QString(message)
+                                 .replace(QStringLiteral("$TOOL"), QString::fromUtf8(checksumTool()))
+                                 .replace(QStringLiteral("$TERM"), fileNameFromBytes(bin + "/xterm"));
+    QVERIFY2(services.messages.first().startsWith(expected), qPrintable(services.messages.first()));
+    QCOMPARE(form.status_label->text(), terminal.isEmpty() ? QStringLiteral(" Starting...") : QString());
     QVERIFY(!exists(record_));
 }
 

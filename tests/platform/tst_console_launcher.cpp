@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,7 @@ private slots:
     void terminalArgv();
     void findTerminal_data();
     void findTerminal();
+    void searchOrder();
     void keepOpenShowsExitStatus_data();
     void keepOpenShowsExitStatus();
 
@@ -37,6 +39,9 @@ private slots:
     void launchesInsideTerminal();
     void refusesUnusableTool_data();
     void refusesUnusableTool();
+    void terminalOutcome_data();
+    void terminalOutcome();
+    void noTerminalFound();
 
 private:
     // An application folder with console/sumtally as the stand-in, and a separate current folder.
@@ -178,10 +183,11 @@ void TestConsoleLauncher::findTerminal_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("program");  // relative to the temporary folder; empty for none
     QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("wayland");
 
     auto row = [](const char* name, const QStringList& entries, const char* program,
-                  TerminalKind kind) {
-        QTest::newRow(name) << entries << u(program) << int(kind);
+                  TerminalKind kind, bool wayland = false) {
+        QTest::newRow(name) << entries << u(program) << int(kind) << wayland;
     };
     row("none installed", {u("bin/lxterminal"), u("other/xterm")}, "", TerminalKind::Xterm);
     row("xterm", {u("bin/xterm")}, "bin/xterm", TerminalKind::Xterm);
@@ -217,6 +223,18 @@ void TestConsoleLauncher::findTerminal_data()
         {u("bin/xterm"), u("alt/x-terminal-emulator->../bin/ptyxis"),
          u("bin/x-terminal-emulator->../alt/x-terminal-emulator"), u("bin/ptyxis")},
         "bin/ptyxis", TerminalKind::Ptyxis);
+    // A Wayland session without X11 cannot show xterm: those that speak Wayland come first.
+    row("wayland: foot before xterm", {u("bin/xterm"), u("bin/foot")}, "bin/foot", TerminalKind::Foot, true);
+    row("wayland: alternative to xterm after those",
+        {u("bin/xterm"), u("bin/x-terminal-emulator->xterm"), u("bin/kgx")}, "bin/kgx",
+        TerminalKind::GnomeConsole, true);
+    row("wayland: alternative to xterm before other X11 ones",
+        {u("bin/urxvt"), u("bin/xterm"), u("bin/x-terminal-emulator->xterm")}, "bin/xterm",
+        TerminalKind::Xterm, true);
+    row("wayland: alternative that speaks it first",
+        {u("bin/foot"), u("bin/konsole"), u("bin/x-terminal-emulator->konsole")}, "bin/konsole",
+        TerminalKind::Konsole, true);
+    row("wayland: xterm alone", {u("bin/xterm")}, "bin/xterm", TerminalKind::Xterm, true);
 }
 
 void TestConsoleLauncher::findTerminal()
@@ -224,6 +242,7 @@ void TestConsoleLauncher::findTerminal()
     QFETCH(QStringList, entries);
     QFETCH(QString, program);
     QFETCH(int, kind);
+    QFETCH(bool, wayland);
 
     const QDir root(temp_->path());
     for (QString entry : entries) {
@@ -244,7 +263,7 @@ void TestConsoleLauncher::findTerminal()
     // A relative entry must not find anything through the current folder.
     QVERIFY(QDir::setCurrent(root.path()));
     const std::optional<Terminal> found =
-        quarnel::findTerminal(u("other:") + root.filePath(u("bin")) + u(":/nonexistent"));
+        quarnel::findTerminal(u("other:") + root.filePath(u("bin")) + u(":/nonexistent"), wayland);
     if (program.isEmpty()) {
         QVERIFY(!found);
         return;
@@ -253,6 +272,22 @@ void TestConsoleLauncher::findTerminal()
     QCOMPARE(QFileInfo(found->program).canonicalFilePath(),
              QFileInfo(root.filePath(program)).canonicalFilePath());
     QCOMPARE(int(found->kind), kind);
+}
+
+// What "no terminal found" lists: the alternative first, then every known terminal, the X11-only
+// ones last in a Wayland session.
+void TestConsoleLauncher::searchOrder()
+{
+    const QStringList x11 = terminalSearchOrder(false);
+    const QStringList wayland = terminalSearchOrder(true);
+    QCOMPARE(x11.value(0), u("x-terminal-emulator"));
+    QCOMPARE(x11.value(1), u("xterm"));
+    QCOMPARE(wayland.value(0), u("x-terminal-emulator"));
+    QCOMPARE(QSet<QString>(x11.begin(), x11.end()), QSet<QString>(wayland.begin(), wayland.end()));
+    QCOMPARE(x11.size(), wayland.size());
+    QCOMPARE(wayland.mid(wayland.size() - 3), (QStringList{u("xterm"), u("urxvt"), u("rxvt")}));
+    for (const QString& name : x11.mid(1))
+        QVERIFY2(terminalKindFor(name), qPrintable(name));
 }
 
 void TestConsoleLauncher::keepOpenShowsExitStatus_data()
@@ -290,7 +325,8 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
         workDir = workDir_;
 
     const QStringList argv =
-        keepOpenArgv(workDir, tool, QStringList{appDir_ + u("/") + tool} + awkwardArguments);
+        keepOpenArgv(temp_->filePath(u("started")), workDir, tool,
+                     QStringList{appDir_ + u("/") + tool} + awkwardArguments);
     QProcess shell;
     shell.start(argv.first(), argv.mid(1));
     QVERIFY(shell.waitForStarted(10000));
@@ -301,6 +337,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
     QCOMPARE(output, u("\n") + statusLine + u(" Press Enter to close this window. "));
+    QVERIFY(QFile::exists(temp_->filePath(u("started"))));  // the front end learns it ran
     if (workDir != workDir_) {
         QCOMPARE(shell.readAllStandardError(), QByteArray());  // no second, shell-worded line
         QVERIFY(!QFile::exists(record_));
@@ -321,7 +358,7 @@ void TestConsoleLauncher::launchesDetachedWithArgumentsUnchanged()
     stageAppFolder();
     const CommandLine command{u("display text, never parsed"),
                               QStringList{u("console/sumtally")} + awkwardArguments};
-    QCOMPARE(startInOwnConsole(command, appFolder()), 0);
+    QCOMPARE(startInOwnConsole(command, appFolder()).error, 0);
     verifyNoChildLeft();  // the intermediate child is already reaped
     if (QTest::currentTestFailed())
         return;
@@ -373,7 +410,9 @@ void TestConsoleLauncher::launchesInsideTerminal()
     // Planted in the current folder too: the program folder's tool must run all the same.
     QVERIFY(QFile::copy(QStringLiteral(QUARNEL_STANDIN_TOOL), workDir_ + u("/sumtally")));
     const CommandLine command{u("text"), QStringList{toolWord} + awkwardArguments};
-    QCOMPARE(startInOwnConsole(command, appFolder()), 0);
+    const ConsoleStart start = startInOwnConsole(command, appFolder());
+    QCOMPARE(start.error, 0);
+    QCOMPARE(start.terminal, bin + u("/xterm"));
     verifyNoChildLeft();
     if (QTest::currentTestFailed())
         return;
@@ -389,7 +428,9 @@ void TestConsoleLauncher::launchesInsideTerminal()
     QFile terminal(terminalRecord);
     QVERIFY(terminal.open(QIODevice::ReadOnly));
     QCOMPARE(terminal.readAll(), QByteArray("-e\n/bin/sh\n-c\n"));
+    QCOMPARE(readTerminalOutcome(start.watchFolder).state, TerminalOutcome::State::Started);
     QTRY_VERIFY_WITH_TIMEOUT(::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD, 5000);
+    QDir(start.watchFolder).removeRecursively();
 }
 
 void TestConsoleLauncher::refusesUnusableTool_data()
@@ -440,9 +481,76 @@ void TestConsoleLauncher::refusesUnusableTool()
         qputenv("DISPLAY", ":77");
     }
 
-    QTEST(startInOwnConsole(CommandLine{tool, {tool, u("in.avi")}}, temp_->path()),
+    QTEST(startInOwnConsole(CommandLine{tool, {tool, u("in.avi")}}, temp_->path()).error,
           "error");
     verifyNoChildLeft();
+}
+
+void TestConsoleLauncher::terminalOutcome_data()
+{
+    QTest::addColumn<QByteArray>("terminal");  // the fake xterm's script
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");      // empty: none
+    QTest::newRow("runs the tool") << QByteArray("shift\nexec \"$@\" > /dev/null\n")
+                                   << int(TerminalOutcome::State::Started) << QString();
+    QTest::newRow("cannot open the display")
+        << QByteArray("echo \"xterm: Xt error: Can't open display: :77\" >&2\nexit 1\n")
+        << int(TerminalOutcome::State::Ended)
+        << u("The terminal $T ended without starting console/sumtally (exit status 1):\n\n"
+             "xterm: Xt error: Can't open display: :77");
+    // A client that hands the window to its server ends well; the server never started the tool.
+    QTest::newRow("ends well without starting it")
+        << QByteArray("exit 0\n") << int(TerminalOutcome::State::Ended)
+        << u("The terminal $T ended without starting console/sumtally.");
+}
+
+// The terminal reports through its watch folder whether it started the tool's script, and, when
+// it ended without, its status and what it wrote on its error output.
+void TestConsoleLauncher::terminalOutcome()
+{
+    QFETCH(QByteArray, terminal);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    stageAppFolder();
+    const QString bin = temp_->filePath(u("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(writeExecutable(bin + u("/xterm"), "#!/bin/sh\n" + terminal));
+    qputenv("PATH", QFile::encodeName(bin));
+    qputenv("DISPLAY", ":77");
+
+    const ConsoleStart start = startInOwnConsole(CommandLine{u("text"), {u("console/sumtally")}}, appFolder());
+    QCOMPARE(start.error, 0);
+    QVERIFY(!start.watchFolder.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(readTerminalOutcome(start.watchFolder).state != TerminalOutcome::State::Opening, 10000);
+    const TerminalOutcome outcome = readTerminalOutcome(start.watchFolder);
+    QCOMPARE(int(outcome.state), state);
+    if (!message.isEmpty())
+        QCOMPARE(terminalFailureMessage(start.terminal, u("console/sumtally"), outcome),
+                 QString(message).replace(u("$T"), start.terminal));
+    QCOMPARE(QFile::exists(record_) || state != int(TerminalOutcome::State::Started), true);
+    QTRY_VERIFY_WITH_TIMEOUT(::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD, 5000);
+    QDir(start.watchFolder).removeRecursively();
+}
+
+// A display without any terminal we know: nothing starts, and the reason names what was looked for.
+void TestConsoleLauncher::noTerminalFound()
+{
+    stageAppFolder();
+    const QString bin = temp_->filePath(u("empty bin"));
+    QVERIFY(QDir().mkpath(bin));
+    qputenv("PATH", QFile::encodeName(bin));
+    for (const bool wayland : {false, true}) {
+        if (wayland)
+            qputenv("WAYLAND_DISPLAY", "wayland-77");
+        else
+            qputenv("DISPLAY", ":77");
+        const ConsoleStart start = startInOwnConsole(CommandLine{u("text"), {u("console/sumtally")}}, appFolder());
+        QCOMPARE(start.error, 0);
+        QCOMPARE(start.problem, noTerminalMessage(u("console/sumtally"), terminalSearchOrder(wayland)));
+        QVERIFY(start.problem.contains(u("x-terminal-emulator, ")));
+        QVERIFY(start.watchFolder.isEmpty());
+        verifyNoChildLeft();  // nothing was started
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConsoleLauncher)

@@ -95,7 +95,7 @@ void TestConsoleLauncherWin::toolGetsTheComposedWords()
     const OptionValues options{QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("M")};
     const CommandLine command = composeCommandLines(fields, options, windowsProfile()).of(Tool(tool));
 
-    QCOMPARE(startInOwnConsole(command, programFolder()), 0);
+    QCOMPARE(startInOwnConsole(command, programFolder()).error, 0);
     const QStringList record = waitForRecord();
     QVERIFY2(record.size() >= 2, "the tool did not run");
     // The program folder's tool ran, not the one planted in the current folder.
@@ -110,7 +110,7 @@ void TestConsoleLauncherWin::missingToolIsAnError()
     const CommandLine command =
         composeCommandLines({QStringLiteral("a.bin"), {}, {}, {}, QStringLiteral("1")}, {}, windowsProfile())
             .of(Tool::Checksum);
-    const int error = startInOwnConsole(command, programFolder());
+    const int error = startInOwnConsole(command, programFolder()).error;
     QVERIFY2(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND, qPrintable(QString::number(error)));
 }
 
