@@ -3,15 +3,20 @@
 # layout.txt; unpacked into a folder whose name has blanks and letters beyond ASCII, in a fresh
 # wine prefix on a virtual display, with only the DLLs beside it (no WINEPATH), its tools answer,
 # Quarnelbox.exe starts from its folder, and a checksum asked for in the window runs the real
-# sumtally.exe in a console window of its own, which writes the .check file beside the input and
+# checksum tool in a console window of its own, which writes the .check file beside the input and
 # stays open until Enter.
-#   test_package.sh BUILD_DIR VERSION
+#   test_package.sh BUILD_DIR VERSION SOURCE_DIR SPLIT_JOIN_TOOL COMPARE_TOOL CHECKSUM_TOOL
+# (the console tools' names, as the build lists them; layout.txt holds the rest of the folder but
+# the sample skins, which come from SOURCE_DIR/data/skins)
 set -euo pipefail
 if [ -z "${QUARNEL_PACKAGE_DISPLAY:-}" ]; then
   exec env QUARNEL_PACKAGE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 build="$(realpath "$1")"
 version=$2
+source_dir=$3
+tools=("$4" "$5" "$6")
+checksum_tool=$6
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
@@ -35,13 +40,19 @@ mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
 top="$unpacked/Quarnelbox-$version-windows-x86_64"
 [ -d "$top" ] || fail "the zip has no top folder Quarnelbox-$version-windows-x86_64"
-diff -u "$here/layout.txt" <(cd "$top" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort) ||
-  fail "the zip's files differ from layout.txt"
+expected() {
+  grep -v '^#' "$here/layout.txt"
+  printf 'console\n'
+  printf 'console/%s.exe\n' "${tools[@]}"
+  (cd "$source_dir/data" && find skins)
+}
+diff -u <(expected | LC_ALL=C sort) <(cd "$top" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort) ||
+  fail "the zip's files differ from layout.txt, the tools and the skins"
 
 wineboot --init >/dev/null 2>&1 || fail "wineboot"
 cd "$top"
 # A missing DLL stops a program at once (status 53).
-for tool in pieceout twinscan sumtally; do
+for tool in "${tools[@]}"; do
   wine "console\\$tool.exe" --version >/dev/null 2>&1 || fail "console\\$tool.exe --version"
 done
 
@@ -74,10 +85,10 @@ done
 [ -n "$check" ] || fail "no .check file appeared beside the input"
 grep -q "^ADLER32 (data file.bin) = " "$check" || { cat "$check"; fail "the .check file has no ADLER32 line"; }
 sleep 2
-pgrep -f 'sumtally\.exe' >/dev/null || fail "the console window of sumtally.exe closed by itself"
-console=$(xdotool search --onlyvisible --name 'sumtally' | head -n 1) || true
-[ -n "$console" ] || fail "no console window of sumtally.exe"
+pgrep -f "$checksum_tool\\.exe" >/dev/null || fail "the console window of $checksum_tool.exe closed by itself"
+console=$(xdotool search --onlyvisible --name "$checksum_tool" | head -n 1) || true
+[ -n "$console" ] || fail "no console window of $checksum_tool.exe"
 xdotool windowfocus "$console" key Return
-for _ in $(seq 1 50); do pgrep -f 'sumtally\.exe' >/dev/null || break; sleep 0.2; done
-! pgrep -f 'sumtally\.exe' >/dev/null || fail "Enter did not close the console window"
+for _ in $(seq 1 50); do pgrep -f "$checksum_tool\\.exe" >/dev/null || break; sleep 0.2; done
+! pgrep -f "$checksum_tool\\.exe" >/dev/null || fail "Enter did not close the console window"
 echo "package $(basename "$zip"): $(stat -c %s "$zip") bytes; $(basename "$check") written by the real tool"

@@ -24,8 +24,7 @@ QPainterPath barPath(QPointF shift)
 
 QImage softLayer(const QPainterPath& path, const QColor& colour, qreal stroke, int blur)
 {
-    QImage layer(layout::kButton, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    QImage layer = makeLayer(layout::kButton);
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing);
@@ -70,8 +69,7 @@ QImage paintButton(const QImage& backdrop, const QString& word, const ButtonPain
     }
     if (look.sunken) {
         // Light falls from above, so a pressed bar is shaded at its top edge.
-        QImage inner(layout::kButton, QImage::Format_ARGB32_Premultiplied);
-        inner.fill(Qt::transparent);
+        QImage inner = makeLayer(layout::kButton);
         {
             QPainter ip(&inner);
             ip.setRenderHint(QPainter::Antialiasing);

@@ -21,6 +21,7 @@ const char* const kFontFiles[] = {
 
 QString gSansFamily;
 QString gCondensedFamily;
+int gPixelRatio = 1;
 
 // One horizontal box-blur pass over premultiplied ARGB pixels.
 void boxBlurRows(const QImage& in, QImage& out, int r)
@@ -79,16 +80,42 @@ void loadFonts()
     }
 }
 
+void setPixelRatio(int ratio)
+{
+    gPixelRatio = ratio;
+}
+
+int pixelRatio()
+{
+    return gPixelRatio;
+}
+
 QImage makeCanvas(QSize size, const QColor& fill)
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size * gPixelRatio, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(gPixelRatio);
     img.fill(fill);
     return img;
 }
 
+QImage makeLayer(QSize size)
+{
+    return makeCanvas(size, Qt::transparent);
+}
+
+QImage cropped(const QImage& picture, const QRect& rect)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    QImage part = picture.copy(QRect((QPointF(rect.topLeft()) * ratio).toPoint(), rect.size() * ratio));
+    part.setDevicePixelRatio(ratio);
+    return part;
+}
+
 QImage blurred(const QImage& source, int radius)
 {
+    const qreal ratio = source.devicePixelRatio();
     QImage a = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    radius = qRound(radius * ratio);
     if (radius <= 0)
         return a;
     QImage b(a.size(), a.format());
@@ -102,7 +129,9 @@ QImage blurred(const QImage& source, int radius)
         boxBlurRows(a, b, radius);
         std::swap(a, b);
     }
-    return transposed(a);
+    a = transposed(a);
+    a.setDevicePixelRatio(ratio);
+    return a;
 }
 
 static QFont makeFont(const QString& family, qreal pixelSize, bool bold, bool italic)

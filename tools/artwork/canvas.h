@@ -14,10 +14,20 @@ namespace artwork {
 // draws the same letters; throws when they are missing.
 void loadFonts();
 
-// An opaque canvas to paint on (premultiplied ARGB, for fast compositing).
-QImage makeCanvas(QSize size, const QColor& fill);
+// The device pixels per pixel that pictures are drawn at: 1, or 2 for the "@2x" pictures of
+// high-density screens. Everything below draws in pixels of the 500 x 360 layout either way.
+void setPixelRatio(int ratio);
+int pixelRatio();
 
-// A copy of the source blurred by three box-blur passes of the given radius.
+// An opaque canvas of `size` pixels to paint on (premultiplied ARGB, for fast compositing).
+QImage makeCanvas(QSize size, const QColor& fill);
+// A transparent layer of `size` pixels.
+QImage makeLayer(QSize size);
+// The part of a picture at `rect`, in pixels of the layout.
+QImage cropped(const QImage& picture, const QRect& rect);
+
+// A copy of the source blurred by three box-blur passes of the given radius (in pixels of the
+// layout).
 QImage blurred(const QImage& source, int radius);
 
 QFont titleFont(qreal pixelSize);   // bold italic, condensed

@@ -74,8 +74,7 @@ void paintContentArea(QPainter& p, const FrameStyle& s)
 
     if (s.areaGlow.isValid()) {
         // A soft fade off the band, so it reads as a lit bevel rather than a stripe.
-        QImage glow(layout::kWindow, QImage::Format_ARGB32_Premultiplied);
-        glow.fill(Qt::transparent);
+        QImage glow = makeLayer(layout::kWindow);
         {
             QPainter gp(&glow);
             gp.setRenderHint(QPainter::Antialiasing);
@@ -99,8 +98,7 @@ void paintTitle(QPainter& p, const FrameStyle& s)
 {
     const QPainterPath path = titlePath();
     if (s.titleShadow.isValid()) {
-        QImage shadow(layout::kWindow, QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
+        QImage shadow = makeLayer(layout::kWindow);
         {
             QPainter sp(&shadow);
             sp.setRenderHint(QPainter::Antialiasing);

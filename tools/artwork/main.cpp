@@ -47,6 +47,12 @@ int main(int argc, char* argv[])
         for (const SkinArt& skin : samples)
             writeSkin(skin, skinsDir);
         writeIcons(iconsDir);
+        // The same pictures for high-density screens, drawn again at twice the pixels.
+        setPixelRatio(2);
+        writeBuiltin(builtinSkin(), picturesDir);
+        for (const SkinArt& skin : {midnightSkin(), meadowSkin()})
+            writeSkin(skin, skinsDir);
+        setPixelRatio(1);
 
         if (!previewDir.isEmpty()) {
             QDir().mkpath(previewDir);

@@ -1,5 +1,6 @@
 #include "writer.h"
 
+#include "canvas.h"
 #include "layout.h"
 
 #include <QDir>
@@ -14,6 +15,12 @@ namespace {
 const char* const kBuiltinButtonFiles[4] = {"btn_split.png", "btn_join.png", "btn_checksum.png",
                                             "btn_compare.png"};
 
+// "name.png" at 1x, "name@2x.png" at 2x.
+QString atRatio(const QString& name)
+{
+    return pixelRatio() == 1 ? name : name.chopped(4) + QStringLiteral("@%1x.png").arg(pixelRatio());
+}
+
 void makeDir(const QString& dir)
 {
     if (!QDir().mkpath(dir))
@@ -24,7 +31,7 @@ void makeDir(const QString& dir)
 
 QImage buttonPicture(const SkinArt& art, int index, ButtonLook look)
 {
-    const QImage backdrop = art.background.copy(QRect(layout::kButtonPos[index], layout::kButton));
+    const QImage backdrop = cropped(art.background, QRect(layout::kButtonPos[index], layout::kButton));
     return paintButton(backdrop, QString::fromLatin1(kButtonWords[index]), art.paint(look));
 }
 
@@ -58,9 +65,10 @@ void saveFile(const QByteArray& data, const QString& path)
 void writeBuiltin(const SkinArt& art, const QString& dir)
 {
     makeDir(dir);
-    savePng(art.background, dir + QStringLiteral("/background.png"));
+    savePng(art.background, dir + u'/' + atRatio(QStringLiteral("background.png")));
     for (int i = 0; i < 4; ++i)
-        savePng(buttonPicture(art, i, ButtonLook::Default), dir + u'/' + QString::fromLatin1(kBuiltinButtonFiles[i]));
+        savePng(buttonPicture(art, i, ButtonLook::Default),
+                dir + u'/' + atRatio(QString::fromLatin1(kBuiltinButtonFiles[i])));
 }
 
 void writeSkin(const SkinArt& art, const QString& skinsDir)
@@ -68,12 +76,14 @@ void writeSkin(const SkinArt& art, const QString& skinsDir)
     const QString dir = skinsDir + u'/' + art.folder;
     makeDir(dir);
     // skin.txt is 8-bit text with CR LF line ends.
-    saveFile((art.name + QStringLiteral("\r\n") + art.note + QStringLiteral("\r\n")).toLatin1(),
-             dir + QStringLiteral("/skin.txt"));
-    savePng(art.background, dir + QStringLiteral("/skin.png"));
+    if (pixelRatio() == 1)
+        saveFile((art.name + QStringLiteral("\r\n") + art.note + QStringLiteral("\r\n")).toLatin1(),
+                 dir + QStringLiteral("/skin.txt"));
+    savePng(art.background, dir + u'/' + atRatio(QStringLiteral("skin.png")));
     for (int i = 0; i < 4; ++i)
         for (const quarnel::ButtonLookRow& row : quarnel::kButtonLooks)
-            savePng(buttonPicture(art, i, row.look), dir + u'/' + quarnel::buttonPictureName(i + 1, row.look));
+            savePng(buttonPicture(art, i, row.look),
+                    dir + u'/' + atRatio(quarnel::buttonPictureName(i + 1, row.look)));
 }
 
 } // namespace artwork

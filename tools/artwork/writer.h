@@ -20,9 +20,11 @@ void savePng(const QImage& image, const QString& path);
 void saveRgbaPng(const QImage& image, const QString& path);
 void saveFile(const QByteArray& data, const QString& path);
 
-// background.png and btn_split.png .. btn_compare.png
+// background.png and btn_split.png .. btn_compare.png; at a pixel ratio of 2 (see canvas.h)
+// background@2x.png and so on.
 void writeBuiltin(const SkinArt& art, const QString& dir);
-// <skinsDir>/<folder>/skin.txt, skin.png, and btn_N_<look>.png for every look
+// <skinsDir>/<folder>/skin.txt, skin.png, and btn_N_<look>.png for every look; at a pixel ratio
+// of 2 the pictures' "@2x" files
 void writeSkin(const SkinArt& art, const QString& skinsDir);
 
 } // namespace artwork
