@@ -22,10 +22,11 @@ const char* const waylandOrder[] = {
 
 const char alternativeName[] = "x-terminal-emulator";
 
-// cd's own complaint is dropped: the line after it says the same in this program's words.
+// cd's own complaint is dropped: the line after it says the same in this program's words. The
+// marker is made with printf, not ":": a failed redirection of a special builtin ends the shell.
 const char keepOpenScript[] =
     "started=$1; dir=$2; name=$3; shift 3\n"
-    ": > \"$started\" 2>/dev/null\n"
+    "printf '' 2>/dev/null > \"$started\"\n"
     "if [ -n \"$dir\" ] && cd -- \"$dir\" 2>/dev/null; then\n"
     "  \"$@\"\n"
     "  printf '\\n%s ended with exit status %d. ' \"$name\" \"$?\"\n"
@@ -36,11 +37,11 @@ const char keepOpenScript[] =
     "read -r _\n";
 
 // Builtins only: PATH is the user's. The status is one short write; a reader that finds the file
-// still empty looks again.
+// still empty looks again. A folder removed meanwhile (the front end stopped watching) is no error.
 const char watchScript[] =
     "folder=$1; shift\n"
     "\"$@\" < /dev/null > /dev/null 2> \"$folder/terminal-errors\"\n"
-    "echo \"$?\" > \"$folder/ended\" 2>/dev/null\n";
+    "echo \"$?\" 2>/dev/null > \"$folder/ended\"\n";
 
 // No error output read past this: a message box needs only its start.
 constexpr qint64 kErrorsShown = 2000;

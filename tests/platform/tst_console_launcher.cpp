@@ -296,20 +296,24 @@ void TestConsoleLauncher::keepOpenShowsExitStatus_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("workDir");  // "work": the staged one; otherwise taken as it is
     QTest::addColumn<QString>("statusLine");
+    QTest::addColumn<bool>("watched");  // the front end still waits for the started marker
     QTest::newRow("tool fails") << QByteArray("3") << u("console/sumtally") << u("work")
-                                << u("console/sumtally ended with exit status 3.");
+                                << u("console/sumtally ended with exit status 3.") << true;
     QTest::newRow("tool succeeds") << QByteArray("0") << u("console/sumtally") << u("work")
-                                   << u("console/sumtally ended with exit status 0.");
+                                   << u("console/sumtally ended with exit status 0.") << true;
     QTest::newRow("tool missing") << QByteArray("0") << u("console/gone") << u("work")
-                                  << u("console/gone ended with exit status 127.");
+                                  << u("console/gone ended with exit status 127.") << true;
     // A folder that cannot be entered is named as such, on one line, and the tool never runs.
     QTest::newRow("working folder gone")
         << QByteArray("0") << u("console/sumtally") << u("/nonexistent/old folder")
         << u("console/sumtally was not started: cannot enter the working folder "
-             "/nonexistent/old folder.");
+             "/nonexistent/old folder.") << true;
     QTest::newRow("working folder unknown")
         << QByteArray("0") << u("console/sumtally") << QString()
-        << u("console/sumtally was not started: cannot enter the working folder (unknown).");
+        << u("console/sumtally was not started: cannot enter the working folder (unknown).") << true;
+    // The front end gave up waiting and removed its folder: the tool runs all the same.
+    QTest::newRow("nobody waits any more") << QByteArray("0") << u("console/sumtally") << u("work")
+                                           << u("console/sumtally ended with exit status 0.") << false;
 }
 
 // The script a terminal runs: the tool in the given folder, then its status, then Enter.
@@ -318,6 +322,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
     QFETCH(QByteArray, exitCode);
     QFETCH(QString, tool);
     QFETCH(QString, workDir);
+    QFETCH(bool, watched);
     stageAppFolder();
     QVERIFY(QDir::setCurrent(temp_->path()));  // the script itself must change into the folder
     qputenv("QUARNEL_STANDIN_EXIT", exitCode);
@@ -325,7 +330,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
         workDir = workDir_;
 
     const QStringList argv =
-        keepOpenArgv(temp_->filePath(u("started")), workDir, tool,
+        keepOpenArgv(watched ? temp_->filePath(u("started")) : temp_->filePath(u("gone/started")), workDir, tool,
                      QStringList{appDir_ + u("/") + tool} + awkwardArguments);
     QProcess shell;
     shell.start(argv.first(), argv.mid(1));
@@ -337,7 +342,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
     QCOMPARE(output, u("\n") + statusLine + u(" Press Enter to close this window. "));
-    QVERIFY(QFile::exists(temp_->filePath(u("started"))));  // the front end learns it ran
+    QCOMPARE(QFile::exists(temp_->filePath(u("started"))), watched);  // the front end learns it ran
     if (workDir != workDir_) {
         QCOMPARE(shell.readAllStandardError(), QByteArray());  // no second, shell-worded line
         QVERIFY(!QFile::exists(record_));
