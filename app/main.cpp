@@ -68,7 +68,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(quarnel::applicationTitle());
     QApplication::setApplicationVersion(quarnel::applicationVersion());
     QGuiApplication::setDesktopFileName(quarnel::applicationId());
-    QApplication::setWindowIcon(quarnel::applicationIcon());
 
     const StartRequest request = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
     if (request.action == StartRequest::Action::ShowLauncherError) {
@@ -78,8 +77,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     quarnel::QtPlatformServices services;
-    quarnel::MainWindow window(services, request.files);
+    quarnel::MainWindow window(services, request.files, nullptr,
+                               quarnel::MainWindow::PanelBuilding::AfterFirstShown);
     services.setWindow(&window);
+    // Decoding the icon's eight pictures would keep the window from the screen.
+    QObject::connect(&window, &quarnel::MainWindow::firstShown, &window,
+                     [] { QApplication::setWindowIcon(quarnel::applicationIcon()); });
     window.show();
     return QApplication::exec();
 }

@@ -7,10 +7,13 @@
 #include "platform/platform_services.h"
 #include "skins/skin_selection.h"
 #include "widgets/dropped_file.h"
+#include "widgets/png_picture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include <type_traits>
@@ -54,8 +57,14 @@ private:
     MainWindow& window_;
 };
 
-MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments, QWidget* parent)
+MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments, QWidget* parent,
+                       PanelBuilding building)
     : QWidget(parent),
+      Ui::MainWindow(),
+      Ui::ComparePanel(),
+      Ui::SplitPanel(),
+      Ui::JoinPanel(),
+      Ui::ChecksumPanel(),
       skinDialog{QStringLiteral("Apri file esistenti"), QStringLiteral("skin.txt")},
       services_(services),
       arguments_(arguments),
@@ -64,30 +73,108 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
 {
     registerBuiltInPictures();
     Picture::describeToScreenReaders();
+    // The built-in pictures are decoded while the window is built; what a skin replaces is dropped
+    // once the window is on the screen.
+    QStringList builtIn;
+    for (const QString& name : QDir(QStringLiteral(":/pictures")).entryList({QStringLiteral("*.png")}))
+        if (!name.contains(QLatin1Char('@')))
+            builtIn << QStringLiteral(":/pictures/") + name;
+    readAhead(builtIn, devicePixelRatioF());
+    connect(this, &MainWindow::firstShown, this, [] { forgetReadAhead(); });
     // The 500 x 360 layout was designed for a 10-pixel default font; at Linux's usual 12 pixels the
     // input and output labels no longer fit their boxes. Keep the platform's face, at that size.
     QFont designFont = font();
     designFont.setPixelSize(10);
     setFont(designFont);
-    setupUi(this);
+    Ui::MainWindow::setupUi(this);
     move(128, 32);
-    // Each browse button follows its field in the keyboard order.
-    for (BrowseEdit* edit : {static_cast<BrowseEdit*>(FileNameEdit1), static_cast<BrowseEdit*>(DirectoryEdit1),
-                             static_cast<BrowseEdit*>(FileNameEdit2)}) {
+    for (BrowseEdit* edit : {static_cast<BrowseEdit*>(FileNameEdit1), static_cast<BrowseEdit*>(DirectoryEdit1)})
         edit->placeBrowseButton();
-        setTabOrder(edit, edit->browseButton());
-    }
-    const auto chooseFile = [this](const QString& start) { return services_.chooseExistingFile(QString(), start); };
-    FileNameEdit1->setChooser(chooseFile);
-    FileNameEdit2->setChooser(chooseFile);
+    FileNameEdit1->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
     DirectoryEdit1->setChooser([this](const QString& start) { return services_.chooseFolder(start); });
     bindHandlers();
     setAcceptDrops(true);
 
+    ensurePanel(Tool::Split);  // the one shown at the start
+    if (building == PanelBuilding::WithTheWindow)
+        ensureAllPanels();
+    else
+        connect(this, &MainWindow::firstShown, this, &MainWindow::ensureAllPanels);
     enterStartState();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    forgetReadAhead();  // its thread uses Qt, which must still be there
+}
+
+void MainWindow::ensurePanel(Tool tool)
+{
+    if (widgetsOf(tool).panel != nullptr)
+        return;
+    auto* panel = new QFrame(ToolPanels);
+    panel->hide();
+    switch (tool) {
+    case Tool::Checksum: Ui::ChecksumPanel::setupUi(PanelChecksumFile = panel); break;
+    case Tool::Compare: Ui::ComparePanel::setupUi(PanelCompareFiles = panel); break;
+    case Tool::Join: Ui::JoinPanel::setupUi(PanelJoinFiles = panel); break;
+    case Tool::Split: Ui::SplitPanel::setupUi(PanelSplitFile = panel); break;
+    }
+    panel->move(0, 0);
+    bindPanel(tool);
+    orderTabs();
+}
+
+void MainWindow::ensureAllPanels()
+{
+    for (Tool tool : kTools)
+        ensurePanel(tool);
+}
+
+// Handlers of the panels' own controls, bound as the panel is built.
+void MainWindow::bindPanel(Tool tool)
+{
+    const auto bind = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler] { runGuarded(handler); });
+    };
+    bind(widgetsOf(tool).start, &QPushButton::clicked, [this, tool] { runRequest(tool); });
+    if (tool == Tool::Compare) {
+        FileNameEdit2->placeBrowseButton();
+        FileNameEdit2->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
+    }
+    if (tool == Tool::Split)
+        bind(Radio_Presets, &RadioGroup::clicked, [this] { applySizePreset(); });
+}
+
+// The fields with their browse buttons, the shown panel's controls (the panels in the order
+// Compare, Split, Join, Checksum), then the picture buttons, the skin label and "About:".
+void MainWindow::orderTabs()
+{
+    QList<QWidget*> order{FileNameEdit1, FileNameEdit1->browseButton(), DirectoryEdit1,
+                          DirectoryEdit1->browseButton(), EditOutName};
+    const auto add = [&order](QWidget* panel, std::initializer_list<QWidget*> controls) {
+        if (panel != nullptr)
+            order << controls;
+    };
+    add(PanelCompareFiles, {Radio_byte_comp, Radio_save_comp, FileNameEdit2,
+                            FileNameEdit2 ? FileNameEdit2->browseButton() : nullptr, ButtonCompareF});
+    add(PanelSplitFile, {EditSize, Radio_size_unit, Radio_Presets, Radio_split_checksum, ButtonSplitF});
+    add(PanelJoinFiles, {ButtonJoinF});
+    add(PanelChecksumFile, {Radio_save_checksum, ButtonChecksumF});
+    order << QList<QWidget*>{ImageButtonSplitApp, ImageButtonJoinApp, ImageButtonChecksumApp,
+                             ImageButtonCompareApp, skin_label, LabelAbout};
+    // A radio group's items come right after it.
+    QList<QWidget*> chain;
+    for (QWidget* stop : std::as_const(order)) {
+        chain << stop;
+        if (auto* group = qobject_cast<RadioGroup*>(stop)) {
+            for (QAbstractButton* item : group->itemButtons())
+                chain << item;
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
 
 MainWindow::ToolWidgets MainWindow::widgetsOf(Tool tool) const
 {
@@ -118,11 +205,9 @@ void MainWindow::bindHandlers()
         bind(widgets.button, &PictureButton::lookChanged,
              [this, tool](ButtonLook look) { showButtonLook(tool, look); });
         bind(widgets.button, &PictureButton::clicked, [this, tool] { selectTool(tool); });
-        bind(widgets.start, &QPushButton::clicked, [this, tool] { runRequest(tool); });
     }
     bind(LabelAbout, &ClickLabel::clicked, [this] { showAbout(); });
     bind(skin_label, &ClickLabel::clicked, [this] { chooseSkin(); });
-    bind(Radio_Presets, &RadioGroup::clicked, [this] { applySizePreset(); });
     bind(FileNameEdit1, &FileNameEdit::acceptFileName, [this](QString&) { inputFilePicked(); });
 }
 
@@ -147,8 +232,10 @@ void MainWindow::enterStartState()
     skin_label->setText(
         startupSkinStep(state_.skin, *pictures_, state_.executableFileName, nativeProfile()));
 
-    for (Tool tool : kTools)
-        widgetsOf(tool).panel->setVisible(tool == Tool::Split);
+    for (Tool tool : kTools) {
+        if (QFrame* panel = widgetsOf(tool).panel)
+            panel->setVisible(tool == Tool::Split);
+    }
     EditSize->setText(QStringLiteral("1"));
     Radio_size_unit->setItemIndex(2);
     status_label->clear();
@@ -156,8 +243,9 @@ void MainWindow::enterStartState()
 
 FieldTexts MainWindow::fieldTexts() const
 {
-    return {FileNameEdit1->text(), FileNameEdit2->text(), DirectoryEdit1->text(), EditOutName->text(),
-            EditSize->text()};
+    // The Compare panel's field is empty until the panel is built.
+    return {FileNameEdit1->text(), FileNameEdit2 ? FileNameEdit2->text() : QString(), DirectoryEdit1->text(),
+            EditOutName->text(), EditSize->text()};
 }
 
 void MainWindow::composeCommandLines()
@@ -171,11 +259,14 @@ void MainWindow::composeCommandLines()
 
 void MainWindow::selectTool(Tool tool)
 {
+    ensurePanel(tool);
     const ToolDescriptor& descriptor = toolDescriptor(tool);
     EditOutName->setEnabled(descriptor.outputNameEnabled);
     EditOutName->setText(QLatin1String(descriptor.outputNameText));
-    for (Tool panelTool : kTools)
-        widgetsOf(panelTool).panel->setVisible(panelTool == tool);
+    for (Tool panelTool : kTools) {
+        if (QFrame* panel = widgetsOf(panelTool).panel)
+            panel->setVisible(panelTool == tool);
+    }
 }
 
 // Pictures under the pointer and on clicks come from disk every time; a failed load keeps the
@@ -215,6 +306,16 @@ void MainWindow::dropEvent(QDropEvent* event)
     FileNameEdit1->takeDrop(event);
 }
 
+// Once this first paint is flushed to the screen, the event loop runs what waited for it.
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    QTimer::singleShot(0, this, &MainWindow::firstShown);
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
@@ -249,6 +350,7 @@ void MainWindow::applySizePreset()
 
 void MainWindow::runRequest(Tool tool)
 {
+    ensureAllPanels();  // every panel's options count, shown or not
     const RadioChoices radios{Radio_save_checksum->itemIndex(), Radio_byte_comp->itemIndex(),
                               Radio_save_comp->itemIndex(), Radio_split_checksum->itemIndex(),
                               Radio_size_unit->itemIndex()};

@@ -6,7 +6,11 @@
 #include "operations/tools.h"
 #include "platform/open_dialog.h"
 #include "skins/skin_loader.h"
+#include "ui_checksum_panel.h"
+#include "ui_compare_panel.h"
+#include "ui_join_panel.h"
 #include "ui_main_window.h"
+#include "ui_split_panel.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -27,21 +31,43 @@ struct WindowState {
     OptionValues options;  // those of the last request
 };
 
-class MainWindow : public QWidget, public Ui::MainWindow {
+// The window's form and one form for each tool panel; a panel's controls are null until the panel
+// is built.
+class MainWindow : public QWidget,
+                   public Ui::MainWindow,
+                   public Ui::ComparePanel,
+                   public Ui::SplitPanel,
+                   public Ui::JoinPanel,
+                   public Ui::ChecksumPanel {
     Q_OBJECT
 
 public:
+    // When the hidden tool panels are built: with the window, or once it is first on the screen,
+    // so that it gets there sooner (nothing of them shows, and a panel needed earlier is built
+    // then).
+    enum class PanelBuilding { WithTheWindow, AfterFirstShown };
+
     // `arguments` are the command-line arguments after the program name; the first, when given,
     // becomes the input file.
-    MainWindow(PlatformServices& services, const QStringList& arguments, QWidget* parent = nullptr);
+    MainWindow(PlatformServices& services, const QStringList& arguments, QWidget* parent = nullptr,
+               PanelBuilding building = PanelBuilding::WithTheWindow);
     ~MainWindow() override;
 
     const WindowState& state() const { return state_; }
+    // The tool panels, the roots of their forms; null until built.
+    QFrame* PanelCompareFiles = nullptr;
+    QFrame* PanelSplitFile = nullptr;
+    QFrame* PanelJoinFiles = nullptr;
+    QFrame* PanelChecksumFile = nullptr;
     // The dialog that picks a skin; it remembers its last pick between uses.
     OpenDialog skinDialog;
 
     // What Cancel in the error box does; by default it ends the event loop with status 1.
     void setStopProgram(std::function<void()> stop) { stopProgram_ = std::move(stop); }
+
+signals:
+    // The window's pixels are on the screen for the first time: work that shows nothing can begin.
+    void firstShown();
 
 protected:
     // A single local file dropped anywhere on the window is picked as the input file.
@@ -50,6 +76,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // Enter presses the button that has the focus, as Space does; no button is the default one.
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     class Pictures;
@@ -62,6 +89,13 @@ private:
         QPushButton* start;
     };
     ToolWidgets widgetsOf(Tool tool) const;
+
+    // Builds the tool's panel from its form when it is not built yet, hidden, with its handlers.
+    void ensurePanel(Tool tool);
+    void ensureAllPanels();
+    void bindPanel(Tool tool);
+    // The documented keyboard order over the controls built so far.
+    void orderTabs();
 
     void bindHandlers();
     // Runs a handler; an error it does not handle itself goes to the error box.
@@ -85,6 +119,7 @@ private:
     WindowState state_;
     std::unique_ptr<Pictures> pictures_;
     std::function<void()> stopProgram_;
+    bool shown_ = false;
 };
 
 }  // namespace quarnel

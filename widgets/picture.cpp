@@ -11,30 +11,6 @@ namespace quarnel {
 
 namespace {
 
-// Both picture widgets keep their picture in a QPixmap and are repainted when it changes.
-void showPicture(QWidget* widget, QPixmap& slot, const QPixmap& picture)
-{
-    slot = picture;
-    widget->update();
-}
-
-bool load(QWidget* widget, QPixmap& slot, const QString& path)
-{
-    const std::optional<QPixmap> picture = loadPicture(path, widget->devicePixelRatioF());
-    if (!picture)
-        return false;
-    showPicture(widget, slot, *picture);
-    return true;
-}
-
-void drawPicture(QWidget* widget, const QPixmap& picture)
-{
-    if (picture.isNull())
-        return;
-    QPainter painter(widget);
-    painter.drawPixmap(0, 0, picture);
-}
-
 QAccessibleInterface* decorationInterface(const QString& className, QObject* object)
 {
     if (className == QLatin1String("quarnel::Picture") && object->isWidgetType())
@@ -43,6 +19,48 @@ QAccessibleInterface* decorationInterface(const QString& className, QObject* obj
 }
 
 }  // namespace
+
+QPixmap PictureHolder::picture(const QWidget* owner) const
+{
+    if (pending_) {
+        pending_ = false;
+        if (std::optional<QPixmap> read = loadPicture(file_, owner->devicePixelRatioF()))
+            picture_ = *read;
+    }
+    return picture_;
+}
+
+void PictureHolder::set(QWidget* owner, const QPixmap& picture)
+{
+    pending_ = false;
+    picture_ = picture;
+    owner->update();
+}
+
+bool PictureHolder::load(QWidget* owner, const QString& path)
+{
+    const std::optional<QPixmap> picture = loadPicture(path, owner->devicePixelRatioF());
+    if (!picture)
+        return false;
+    set(owner, *picture);
+    return true;
+}
+
+void PictureHolder::setFile(QWidget* owner, const QString& path)
+{
+    file_ = path;
+    pending_ = true;
+    owner->update();
+}
+
+void PictureHolder::draw(QWidget* owner) const
+{
+    const QPixmap shown = picture(owner);
+    if (shown.isNull())
+        return;
+    QPainter painter(owner);
+    painter.drawPixmap(0, 0, shown);
+}
 
 Picture::Picture(QWidget* parent) : QWidget(parent)
 {
@@ -59,27 +77,6 @@ void Picture::describeToScreenReaders()
     Q_UNUSED(installed)
 }
 
-void Picture::setPicture(const QPixmap& picture)
-{
-    showPicture(this, picture_, picture);
-}
-
-bool Picture::loadFromFile(const QString& path)
-{
-    return load(this, picture_, path);
-}
-
-void Picture::setPictureFile(const QString& path)
-{
-    pictureFile_ = path;
-    load(this, picture_, path);
-}
-
-void Picture::paintEvent(QPaintEvent*)
-{
-    drawPicture(this, picture_);
-}
-
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -88,27 +85,11 @@ PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
     connect(this, &QAbstractButton::clicked, this, [this] { emit lookChanged(ButtonLook::Click); });
 }
 
-void PictureButton::setPicture(const QPixmap& picture)
-{
-    showPicture(this, picture_, picture);
-}
-
-bool PictureButton::loadFromFile(const QString& path)
-{
-    return load(this, picture_, path);
-}
-
-void PictureButton::setPictureFile(const QString& path)
-{
-    pictureFile_ = path;
-    load(this, picture_, path);
-}
-
 // The ring is drawn over the picture's edge, dark outside and light inside, so it shows on any
 // skin without a box of its own around the button.
 void PictureButton::paintEvent(QPaintEvent*)
 {
-    drawPicture(this, picture_);
+    holder_.draw(this);
     if (!hasFocus())
         return;
     QPainter painter(this);

@@ -11,6 +11,28 @@
 
 namespace quarnel {
 
+// What both picture widgets hold: the picture shown, or the file of one still to be read. A
+// picture the form names is read when it is first needed, so that one a skin replaces at once is
+// never decoded, and the window is built without waiting for the decoding.
+class PictureHolder {
+public:
+    // The picture, read now when its file is still to be read.
+    QPixmap picture(const QWidget* owner) const;
+    void set(QWidget* owner, const QPixmap& picture);
+    // Replaces the picture with the PNG file at `path` (its "@2x" file on a high-density screen,
+    // see png_picture.h); on failure keeps the old one and returns false.
+    bool load(QWidget* owner, const QString& path);
+    // The file to read when the picture is first needed.
+    void setFile(QWidget* owner, const QString& path);
+    QString file() const { return file_; }
+    void draw(QWidget* owner) const;
+
+private:
+    mutable QPixmap picture_;
+    mutable bool pending_ = false;
+    QString file_;
+};
+
 class Picture : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
@@ -20,23 +42,21 @@ class Picture : public QWidget {
 public:
     explicit Picture(QWidget* parent = nullptr);
 
-    QPixmap picture() const { return picture_; }
-    void setPicture(const QPixmap& picture);
-    // Replaces the picture with the PNG file at `path` (its "@2x" file on a high-density screen,
-    // see png_picture.h); on failure keeps the old one and returns false.
-    bool loadFromFile(const QString& path);
-    QString pictureFile() const { return pictureFile_; }
-    void setPictureFile(const QString& path);
+    QPixmap picture() const { return holder_.picture(this); }
+    void setPicture(const QPixmap& picture) { holder_.set(this, picture); }
+    // See PictureHolder.
+    bool loadFromFile(const QString& path) { return holder_.load(this, path); }
+    QString pictureFile() const { return holder_.file(); }
+    void setPictureFile(const QString& path) { holder_.setFile(this, path); }
 
     // Registers the accessibility interface of decorations: a graphic, not a control.
     static void describeToScreenReaders();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent*) override { holder_.draw(this); }
 
 private:
-    QPixmap picture_;
-    QString pictureFile_;
+    PictureHolder holder_;
 };
 
 // Reports clicks and the look it takes as the pointer comes, goes and clicks. It takes the
@@ -52,11 +72,12 @@ class PictureButton : public QAbstractButton {
 public:
     explicit PictureButton(QWidget* parent = nullptr);
 
-    QPixmap picture() const { return picture_; }
-    void setPicture(const QPixmap& picture);
-    bool loadFromFile(const QString& path);
-    QString pictureFile() const { return pictureFile_; }
-    void setPictureFile(const QString& path);
+    QPixmap picture() const { return holder_.picture(this); }
+    void setPicture(const QPixmap& picture) { holder_.set(this, picture); }
+    // See PictureHolder.
+    bool loadFromFile(const QString& path) { return holder_.load(this, path); }
+    QString pictureFile() const { return holder_.file(); }
+    void setPictureFile(const QString& path) { holder_.setFile(this, path); }
     QString hint() const { return hint_; }
     void setHint(const QString& hint) { hint_ = hint; }
 
@@ -74,8 +95,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QPixmap picture_;
-    QString pictureFile_;
+    PictureHolder holder_;
     QString hint_;
 };
 

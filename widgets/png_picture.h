@@ -24,7 +24,14 @@ QString doubleDensityName(const QString& path);
 
 // The picture of `path` for a screen of `devicePixelRatio` device pixels per pixel: the file
 // itself, or, above a ratio of 1, its "@2x" file when that decodes at exactly twice the size.
-// Nothing when the file itself cannot be read: it is the one a skin must have.
+// Nothing when the file itself cannot be read: it is the one a skin must have. Taken from what
+// readAhead read when it read this picture for this ratio.
 std::optional<QPixmap> loadPicture(const QString& path, qreal devicePixelRatio);
+
+// Starts reading the pictures, as loadPicture would, on a thread of their own: a start-up aid, so
+// that the window's built-in pictures are decoded while the window is being built.
+void readAhead(const QStringList& paths, qreal devicePixelRatio);
+// Drops what was read ahead and not taken (waiting for the thread to end).
+void forgetReadAhead();
 
 }  // namespace quarnel

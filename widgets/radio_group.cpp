@@ -73,6 +73,14 @@ void RadioGroup::focusInEvent(QFocusEvent* event)
         stop->setFocus(event->reason());
 }
 
+QList<QAbstractButton*> RadioGroup::itemButtons() const
+{
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < items_.size(); ++i)
+        buttons << buttons_->button(i);
+    return buttons;
+}
+
 int RadioGroup::itemIndex() const
 {
     return buttons_->checkedId();

@@ -22,6 +22,9 @@ public:
     QStringList items() const { return items_; }
     void setItems(const QStringList& items);
 
+    // The items' buttons, top to bottom; in the keyboard order they follow the group.
+    QList<QAbstractButton*> itemButtons() const;
+
     int itemIndex() const;
     // Selects the item; any index outside the items clears the selection.
     void setItemIndex(int index);

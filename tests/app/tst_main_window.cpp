@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -35,6 +36,8 @@ private slots:
     void keyboardOrder();
     void radioGroupKeys();
     void enterPressesFocusedButton();
+    void panelsAfterFirstShown();
+    void panelNeededBeforeFirstShown();
     void screenReaderNames();
     void dropOneFile_data();
     void dropOneFile();
@@ -117,14 +120,15 @@ void TestMainWindow::controlTexts_data()
     row("FileNameEdit1", "MainWindow");
     row("DirectoryEdit1", "MainWindow");
     row("EditOutName", "MainWindow");
-    row("PanelCompareFiles", "MainWindow");
+    row("ToolPanels", "MainWindow");  // the place the four tool panels share
+    row("PanelCompareFiles", "ToolPanels");
     row("LabelFileToCompare", "PanelCompareFiles", "File to compare:");
     row("LabelCompareF", "PanelCompareFiles", "[ Compare files ]");
     row("Radio_byte_comp", "PanelCompareFiles", "byte to byte comparison");
     row("Radio_save_comp", "PanelCompareFiles", "save comparison");
     row("FileNameEdit2", "PanelCompareFiles");
     row("ButtonCompareF", "PanelCompareFiles", "File Compare");
-    row("PanelSplitFile", "MainWindow");
+    row("PanelSplitFile", "ToolPanels");
     row("LabelSplitF", "PanelSplitFile", "[ Split file ]");
     row("LabelChunkSize", "PanelSplitFile", "Chunk size:");
     row("ButtonSplitF", "PanelSplitFile", "Split");
@@ -132,14 +136,14 @@ void TestMainWindow::controlTexts_data()
     row("Radio_size_unit", "PanelSplitFile", "Size unit");
     row("Radio_split_checksum", "PanelSplitFile", "Calculate Checksum");
     row("Radio_Presets", "PanelSplitFile", "Size Presets");
-    row("PanelJoinFiles", "MainWindow");
+    row("PanelJoinFiles", "ToolPanels");
     row("LabelJoinF", "PanelJoinFiles", "[ Join file ]");
     row("LabelJoinInstructions", "PanelJoinFiles",
         "To join file chunks simply provide the filename of the .001 file as \"Input file\", then press "
         "\"Join\" button to join all files with the same name and consecutive numbers in the same path. "
         "If a .checksum file is found it will be automatically verified.");
     row("ButtonJoinF", "PanelJoinFiles", "Join");
-    row("PanelChecksumFile", "MainWindow");
+    row("PanelChecksumFile", "ToolPanels");
     row("LabelChecksumF", "PanelChecksumFile", "[ Checksum file ]");
     row("LabelChecksumInstructions", "PanelChecksumFile",
         "Quarnelbox calculate Adler-32 and Fletcher-32 checksums.");
@@ -336,7 +340,54 @@ void TestMainWindow::keyboardOrder()
     const QStringList outputName = button == "ImageButtonCompareApp" ? QStringList{} : QStringList{"EditOutName"};
     const QStringList rest{"ImageButtonSplitApp", "ImageButtonJoinApp", "ImageButtonChecksumApp",
                            "ImageButtonCompareApp", "skin_label", "LabelAbout"};
-    QCOMPARE(tabWalk(), fields + outputName + panel + rest);
+    const QStringList walked = tabWalk();
+    QCOMPARE(walked, fields + outputName + panel + rest);
+}
+
+// Built for the quickest start, the window holds only the Split panel until it is on the screen;
+// then the other panels follow, hidden, and it is the window built at once: the same panels, the
+// same keyboard order.
+void TestMainWindow::panelsAfterFirstShown()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    FakePlatformServices services;
+    MainWindow form(services, {}, nullptr, MainWindow::PanelBuilding::AfterFirstShown);
+    QVERIFY(form.PanelSplitFile && form.PanelSplitFile->isVisibleTo(&form));
+    QVERIFY(!form.PanelCompareFiles && !form.PanelJoinFiles && !form.PanelChecksumFile);
+    QSignalSpy shown(&form, &MainWindow::firstShown);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(shown.wait(10000));
+    QDir::setCurrent(previous);
+    QVERIFY(form.PanelCompareFiles && form.PanelJoinFiles && form.PanelChecksumFile);
+    QCOMPARE(shownPanel(form), form.PanelSplitFile);
+    QCOMPARE(form.Radio_save_checksum->itemIndex(), 1);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FileNameEdit1->setFocus();
+    QCOMPARE(tabWalk(), (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
+                                     "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
+                                     "Radio_Presets:Custom", "Radio_split_checksum:Yes", "ButtonSplitF",
+                                     "ImageButtonSplitApp", "ImageButtonJoinApp", "ImageButtonChecksumApp",
+                                     "ImageButtonCompareApp", "skin_label", "LabelAbout"}));
+}
+
+// A panel asked for before the window is on the screen is built then and there.
+void TestMainWindow::panelNeededBeforeFirstShown()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    FakePlatformServices services;
+    MainWindow form(services, {"/data/video.avi.001"}, nullptr, MainWindow::PanelBuilding::AfterFirstShown);
+    QTest::mouseClick(form.ImageButtonJoinApp, Qt::LeftButton);
+    QCOMPARE(shownPanel(form), form.PanelJoinFiles);
+    QTest::mouseClick(form.ButtonJoinF, Qt::LeftButton);
+    QDir::setCurrent(previous);
+    QCOMPARE(services.launches.size(), 1);
+    QCOMPARE(services.launches.first().words.mid(1),
+             (QStringList{"/data/video.avi.001", "/data/video.avi.001"}));
 }
 
 // Enter on a focused button presses it, as Space does; Enter in a field presses nothing, and no

@@ -61,7 +61,7 @@ inline QWidget* shownPanel(const MainWindow& form)
     QWidget* shown = nullptr;
     for (QWidget* panel : {static_cast<QWidget*>(form.PanelSplitFile), static_cast<QWidget*>(form.PanelJoinFiles),
                            static_cast<QWidget*>(form.PanelChecksumFile), static_cast<QWidget*>(form.PanelCompareFiles)}) {
-        if (!panel->isHidden()) {
+        if (panel != nullptr && !panel->isHidden()) {  // a panel not built yet is not shown
             if (shown)
                 return nullptr;
             shown = panel;
