@@ -1,16 +1,16 @@
 // Command-line words, chunk names, the checksum file format, shown names, and the file handling
 // under the console tools (the rules every output follows, outputs put in place all or nothing,
 // inputs that change while read).
-#include "console/common/args.h"
-#include "console/common/checksum_file.h"
-#include "console/common/chunk_set.h"
-#include "console/common/errors.h"
-#include "console/common/file_io.h"
-#include "console/common/paths.h"
-#include "console/common/printable.h"
-#include "console/common/output_plan.h"
-#include "console/common/safe_output.h"
-#include "console/common/wide_path.h"
+#include "console/cli/args.h"
+#include "console/checksum_file/checksum_file.h"
+#include "console/split_join/chunk_set.h"
+#include "console/cli/errors.h"
+#include "console/files/file_io.h"
+#include "console/files/paths.h"
+#include "console/cli/printable.h"
+#include "console/files/output_plan.h"
+#include "console/files/safe_output.h"
+#include "console/files/wide_path.h"
 #include "test_files.h"
 
 #include <QtTest>

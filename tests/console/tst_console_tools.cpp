@@ -1,6 +1,7 @@
 // pieceout, twinscan and sumtally run as processes on real files: round trips, reports, and every
 // refusal and failure leaving the inputs intact and no partial output behind.
-#include "console/common/checksum_file.h"
+#include "common/console_tools.h"
+#include "console/checksum_file/checksum_file.h"
 #include "reference_sums.h"
 #include "test_files.h"
 #include "tool_runner.h"
@@ -21,9 +22,15 @@
 
 namespace {
 
-const QString kPieceout = QStringLiteral(PIECEOUT_PATH);
-const QString kTwinscan = QStringLiteral(TWINSCAN_PATH);
-const QString kSumtally = QStringLiteral(SUMTALLY_PATH);
+QString tool_path(quarnel::ConsoleTool tool)
+{
+    const std::string_view name = quarnel::console_tool_name(tool);
+    return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+const QString kPieceout = tool_path(quarnel::ConsoleTool::SplitJoin);
+const QString kTwinscan = tool_path(quarnel::ConsoleTool::Compare);
+const QString kSumtally = tool_path(quarnel::ConsoleTool::Checksum);
 
 QByteArray random_bytes(qsizetype n, uint32_t seed)
 {

@@ -1,6 +1,6 @@
 // The command-line words of the three tools: NUL-separated words from the input. What is accepted
 // must be exactly what the words say; every refusal carries a message.
-#include "console/common/args.h"
+#include "console/cli/args.h"
 #include "tests/fuzz/require.h"
 
 #include <cstdint>
