@@ -1,5 +1,5 @@
-// sumtally INPUT SAVE [OUTPUT]: Adler-32 and Fletcher-32 of a file, optionally saved;
-// sumtally --check FILE: the files listed in a checksum file checked against it.
+// The checksum tool: INPUT SAVE [OUTPUT], the Adler-32 and Fletcher-32 of a file, optionally saved;
+// --check FILE, the files listed in a checksum file checked against it.
 #include "console/cli/args.h"
 #include "console/checksum_file/checksum_file.h"
 #include "console/cli/errors.h"
@@ -8,7 +8,7 @@
 #include "console/files/output_plan.h"
 #include "console/sums/sum_file.h"
 #include "console/cli/tool_main.h"
-#include "console/checksum/verify.h"
+#include "console/checksum/checksum.h"
 
 #include <cstdio>
 #include <memory>
@@ -17,7 +17,9 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{"sumtally", "sumtally INPUT Y OUTPUT | sumtally INPUT N | sumtally --check FILE",
+const ToolInfo kInfo{kChecksumName,
+                     kChecksumName + " INPUT Y OUTPUT | " + kChecksumName + " INPUT N | " +
+                         kChecksumName + " --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
                      "to OUTPUT as a tagged checksum file. --check FILE checks every file listed in "
                      "the checksum file FILE (names relative to its folder; a file named --check is "
@@ -25,7 +27,7 @@ const ToolInfo kInfo{"sumtally", "sumtally INPUT Y OUTPUT | sumtally INPUT N | s
 
 int run(const std::vector<std::string> &args)
 {
-    const auto parsed = parse_sumtally(args);
+    const auto parsed = parse_checksum(args);
     if (const std::optional<int> status = answer_without_work(kInfo, parsed))
         return *status;
     const ChecksumOptions &o = parsed.options;
@@ -36,10 +38,10 @@ int run(const std::vector<std::string> &args)
     // Created before the long read, so an unwritable folder is reported at once.
     std::unique_ptr<TempOutput> out;
     if (o.save)
-        out = open_destination(kInfo.name, o.output,
+        out = open_destination(kChecksumName, o.output,
                                {source_input(in, "is the input itself; not overwriting it")});
 
-    Progress progress("sumtally", in.size());
+    Progress progress(kChecksumName, in.size());
     const Sums sums = sum_file(in, &progress);
     in.check_unchanged();
     const double secs = progress.finish();
@@ -51,7 +53,8 @@ int run(const std::vector<std::string> &args)
         write_text(out->fd(), o.output, format_checksum_entries(saved));
         out->commit();
     }
-    std::printf("sumtally: %s checked in %.2f s (%s)%s\n", format_bytes(sums.size).c_str(), secs,
+    std::printf("%s: %s checked in %.2f s (%s)%s\n", kChecksumName.c_str(),
+                format_bytes(sums.size).c_str(), secs,
                 format_rate(sums.size, secs).c_str(),
                 out ? (", saved to " + printable(o.output)).c_str() : "");
     return kExitOk;

@@ -1,4 +1,4 @@
-#include "console/checksum/verify.h"
+#include "console/checksum/checksum.h"
 
 #include "console/checksum_file/checksum_file.h"
 #include "console/cli/errors.h"
@@ -102,9 +102,9 @@ int verify_listed_files(const std::string &checkFile)
         std::fflush(stdout);
     }
     const double secs = progress.finish();
-    std::printf("sumtally: %zu file%s checked in %.2f s: %zu OK, %zu FAILED, %zu MISSING or "
+    std::printf("%s: %zu file%s checked in %.2f s: %zu OK, %zu FAILED, %zu MISSING or "
                 "unreadable\n",
-                parsed.entries.size(), parsed.entries.size() == 1 ? "" : "s", secs, ok, failed,
+                kChecksumName.c_str(), parsed.entries.size(), parsed.entries.size() == 1 ? "" : "s", secs, ok, failed,
                 missing);
     if (failed)
         return kExitVerify;

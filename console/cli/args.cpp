@@ -65,9 +65,9 @@ std::variant<uint64_t, std::string> parse_chunk_size(const std::string &size, co
     return value * factor;
 }
 
-Parsed<PieceoutOptions> parse_pieceout(const std::vector<std::string> &args)
+Parsed<SplitJoinOptions> parse_split_join(const std::vector<std::string> &args)
 {
-    Parsed<PieceoutOptions> r;
+    Parsed<SplitJoinOptions> r;
     r.special = special_of(args);
     if (r.special != Special::None)
         return r;
@@ -101,7 +101,7 @@ Parsed<PieceoutOptions> parse_pieceout(const std::vector<std::string> &args)
     return r;
 }
 
-Parsed<CompareOptions> parse_twinscan(const std::vector<std::string> &args)
+Parsed<CompareOptions> parse_compare(const std::vector<std::string> &args)
 {
     Parsed<CompareOptions> r;
     r.special = special_of(args);
@@ -123,7 +123,7 @@ Parsed<CompareOptions> parse_twinscan(const std::vector<std::string> &args)
     return r;
 }
 
-Parsed<ChecksumOptions> parse_sumtally(const std::vector<std::string> &args)
+Parsed<ChecksumOptions> parse_checksum(const std::vector<std::string> &args)
 {
     Parsed<ChecksumOptions> r;
     r.special = special_of(args);

@@ -43,12 +43,12 @@ struct Parsed {
     std::string error; // non-empty: print it with the usage, exit kExitUsage
 };
 
-using PieceoutOptions = std::variant<SplitOptions, JoinOptions>;
+using SplitJoinOptions = std::variant<SplitOptions, JoinOptions>;
 
 // args exclude the program name.
-Parsed<PieceoutOptions> parse_pieceout(const std::vector<std::string> &args);
-Parsed<CompareOptions> parse_twinscan(const std::vector<std::string> &args);
-Parsed<ChecksumOptions> parse_sumtally(const std::vector<std::string> &args);
+Parsed<SplitJoinOptions> parse_split_join(const std::vector<std::string> &args);
+Parsed<CompareOptions> parse_compare(const std::vector<std::string> &args);
+Parsed<ChecksumOptions> parse_checksum(const std::vector<std::string> &args);
 
 // Chunk size in bytes from SIZE and UNIT; an error text when they are not acceptable.
 std::variant<uint64_t, std::string> parse_chunk_size(const std::string &size, const std::string &unit);

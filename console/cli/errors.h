@@ -7,7 +7,7 @@ namespace quarnel {
 
 enum ExitCode : int {
     kExitOk = 0,
-    kExitDifferent = 1,    // twinscan: the files differ
+    kExitDifferent = 1,    // compare: the files differ
     kExitUsage = 2,        // the command line has the wrong shape
     kExitInput = 3,        // an input is missing, unreadable, a folder, or a chunk is missing
     kExitOutput = 4,       // an output could not be written (disk full, no permission, ...)

@@ -12,9 +12,9 @@
 namespace quarnel {
 
 struct ToolInfo {
-    const char *name;
-    const char *usage;   // one line per command shape
-    const char *summary; // one line about what the tool does
+    std::string name;    // the program's name, from the tool table (common/console_tools.h)
+    std::string usage;   // one line per command shape
+    std::string summary; // one line about what the tool does
 };
 
 // Runs body(args) and turns a ToolError into "<name>: <message>" and its exit code.

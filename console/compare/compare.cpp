@@ -47,7 +47,7 @@ CompareResult compare_files(const std::string &first, const std::string &second,
     r.byteToByte = byteToByte;
     if (byteToByte) {
         const uint64_t common = std::min(a.size(), b.size());
-        Progress progress("twinscan", common);
+        Progress progress(kCompareName, common);
         uint64_t base = 0;
         read_window_pairs(a, b, common, [&](const uint8_t *pa, const uint8_t *pb, size_t n) {
             for (size_t at = 0; at < n; at += kSlice) {
@@ -65,7 +65,7 @@ CompareResult compare_files(const std::string &first, const std::string &second,
         });
         progress.finish();
     } else {
-        Progress progress("twinscan", a.size() + b.size());
+        Progress progress(kCompareName, a.size() + b.size());
         r.firstSums = sum_file(a, &progress);
         r.secondSums = sum_file(b, &progress);
         progress.finish();
@@ -84,7 +84,7 @@ std::string format_report(const CompareResult &r)
     };
     auto ull = [](uint64_t v) { return static_cast<unsigned long long>(v); };
     std::string out;
-    out += r.byteToByte ? "twinscan: byte to byte comparison\n" : "twinscan: checksum comparison\n";
+    out += kCompareName + (r.byteToByte ? ": byte to byte comparison\n" : ": checksum comparison\n");
     out += "first file:  " + printable(r.firstPath) + line(" (%llu bytes)\n", ull(r.firstSize));
     out += "second file: " + printable(r.secondPath) + line(" (%llu bytes)\n", ull(r.secondSize));
     if (r.byteToByte) {
@@ -115,6 +115,6 @@ std::string format_report(const CompareResult &r)
     return out;
 }
 
-std::string report_path(const std::string &first) { return first + ".twinscan.txt"; }
+std::string report_path(const std::string &first) { return first + "." + kCompareName + ".txt"; }
 
 } // namespace quarnel

@@ -1,6 +1,7 @@
-// Comparing two files, and the report text.
+// The compare tool: comparing two files, and the report text.
 #pragma once
 
+#include "common/console_tools.h"
 #include "console/sums/sums.h"
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include <string>
 
 namespace quarnel {
+
+// The program's name, which starts its messages and its report and names the saved report.
+inline const std::string kCompareName{console_tool_name(ConsoleTool::Compare)};
 
 struct FirstDifference {
     uint64_t offset;
@@ -33,7 +37,7 @@ CompareResult compare_files(const std::string &first, const std::string &second,
 // The lines printed and saved; each ends with "\n".
 std::string format_report(const CompareResult &r);
 
-// Where a saved report goes: beside the first file, "<first file>.twinscan.txt".
+// Where a saved report goes: beside the first file, "<first file>.<program name>.txt".
 std::string report_path(const std::string &first);
 
 } // namespace quarnel

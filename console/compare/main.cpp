@@ -1,4 +1,4 @@
-// twinscan INPUT OTHER MODE SAVE: compares two files byte to byte (Y) or by checksums (N).
+// The compare tool: INPUT OTHER MODE SAVE compares two files byte to byte (Y) or by checksums (N).
 #include "console/cli/args.h"
 #include "console/cli/errors.h"
 #include "console/files/file_io.h"
@@ -14,13 +14,13 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{"twinscan", "twinscan INPUT OTHER Y|N Y|N",
+const ToolInfo kInfo{kCompareName, kCompareName + " INPUT OTHER Y|N Y|N",
                      "compares INPUT with OTHER byte to byte (mode Y) or by size and checksums "
-                     "(mode N); with save Y the report is also written to INPUT.twinscan.txt"};
+                     "(mode N); with save Y the report is also written to " + report_path("INPUT")};
 
 int run(const std::vector<std::string> &args)
 {
-    const auto parsed = parse_twinscan(args);
+    const auto parsed = parse_compare(args);
     if (const std::optional<int> status = answer_without_work(kInfo, parsed))
         return *status;
     const CompareOptions &o = parsed.options;
@@ -31,7 +31,7 @@ int run(const std::vector<std::string> &args)
         // Unusable inputs are reported before asking anything. The report tells about both
         // files: no more readable than either.
         const InputFile first(o.input), second(o.other);
-        out = open_destination(kInfo.name, reportPath,
+        out = open_destination(kCompareName, reportPath,
                                {source_input(first, "is the input itself; not overwriting it"),
                                 source_input(second, "is the file to compare with; not overwriting it")});
     }
@@ -41,7 +41,7 @@ int run(const std::vector<std::string> &args)
     if (out) {
         write_text(out->fd(), reportPath, report);
         out->commit();
-        std::printf("twinscan: report saved to %s\n", printable(reportPath).c_str());
+        std::printf("%s: report saved to %s\n", kCompareName.c_str(), printable(reportPath).c_str());
     }
     return result.identical() ? kExitOk : kExitDifferent;
 }

@@ -74,7 +74,7 @@ int join_chunks(const JoinOptions &o)
     std::optional<Sums> whole;
     if (sumFile)
         whole = verify_chunks(chunks, base, *sumFile);
-    plan.confirm("pieceout");
+    plan.confirm(kSplitJoinName);
 
     uint64_t total = 0;
     for (const Chunk &c : chunks)
@@ -94,8 +94,8 @@ int join_chunks(const JoinOptions &o)
     out->commit();
     const double secs = progress.finish();
     const std::string verified = whole ? ", verified against " + printable(sumPath) : "";
-    std::printf("pieceout: joined %zu chunk%s into %s (%s) in %.2f s (%s)%s\n", chunks.size(),
-                chunks.size() == 1 ? "" : "s", printable(output).c_str(), format_bytes(total).c_str(),
+    std::printf("%s: joined %zu chunk%s into %s (%s) in %.2f s (%s)%s\n", kSplitJoinName.c_str(),
+                chunks.size(),                chunks.size() == 1 ? "" : "s", printable(output).c_str(), format_bytes(total).c_str(),
                 secs, format_rate(total, secs).c_str(), verified.c_str());
     return kExitOk;
 }

@@ -1,4 +1,4 @@
-// pieceout INPUT SIZE UNIT SAVE OUTPUT splits; pieceout FIRST_CHUNK OUTPUT joins.
+// The split/join tool: INPUT SIZE UNIT SAVE OUTPUT splits; FIRST_CHUNK OUTPUT joins.
 #include "console/cli/errors.h"
 #include "console/files/paths.h"
 #include "console/cli/tool_main.h"
@@ -9,15 +9,16 @@ using namespace quarnel;
 namespace {
 
 const ToolInfo kInfo{
-    "pieceout",
-    "pieceout INPUT SIZE B|K|M Y|N OUTPUT (split) | pieceout FIRST_CHUNK.001 OUTPUT (join)",
+    kSplitJoinName,
+    kSplitJoinName + " INPUT SIZE B|K|M Y|N OUTPUT (split) | " + kSplitJoinName +
+        " FIRST_CHUNK.001 OUTPUT (join)",
     "splits INPUT into OUTPUT.001, OUTPUT.002, ... of SIZE bytes, KiB or MiB (Y: with the "
     "checksum file OUTPUT.checksum); joins FIRST_CHUNK.001, .002, ... into OUTPUT, verifying a "
     "checksum file found beside the chunks"};
 
 int run(const std::vector<std::string> &args)
 {
-    const auto parsed = parse_pieceout(args);
+    const auto parsed = parse_split_join(args);
     if (const std::optional<int> status = answer_without_work(kInfo, parsed))
         return *status;
     if (const auto *split = std::get_if<SplitOptions>(&parsed.options))

@@ -83,7 +83,7 @@ OutputPlan prepare_split(const SplitPlan &plan, const InputFile &in)
         targets.push_back(plan.sumPath);
     OutputPlan outputs(std::move(targets), plan.stale,
                        {source_input(in, "is the input itself; choose another output name")});
-    outputs.confirm("pieceout");
+    outputs.confirm(kSplitJoinName);
     return outputs;
 }
 
@@ -155,7 +155,7 @@ int split_file(const SplitOptions &o)
     const SplitPlan plan = plan_split(o, in.size());
     const OutputPlan outputs = prepare_split(plan, in);
 
-    Progress progress("pieceout", plan.size);
+    Progress progress(kSplitJoinName, plan.size);
     CopiedChunks made = copy_chunks_of(in, o, plan, outputs, progress);
     // Chunks and sums of an input rewritten meanwhile would not belong together.
     in.check_unchanged();
@@ -174,7 +174,7 @@ int split_file(const SplitOptions &o)
 
     const uint64_t count = plan.count;
     const std::vector<std::string> &targets = outputs.targets();
-    std::printf("pieceout: split %s (%s) into %llu chunk%s, %s to %s, in %.2f s (%s)%s\n",
+    std::printf("%s: split %s (%s) into %llu chunk%s, %s to %s, in %.2f s (%s)%s\n", kSplitJoinName.c_str(),
                 printable(o.input).c_str(), format_bytes(plan.size).c_str(),
                 static_cast<unsigned long long>(count), count == 1 ? "" : "s",
                 printable(targets.front()).c_str(), printable(targets[count - 1]).c_str(), secs,

@@ -218,7 +218,7 @@ void TstConsoleLogic::pieceoutWords()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, shape);
-    const auto r = parse_pieceout(words(args));
+    const auto r = parse_split_join(words(args));
     QString got = r.special == Special::Help      ? "help"
                   : r.special == Special::Version ? "version"
                   : !r.error.empty()              ? "error"
@@ -258,7 +258,7 @@ void TstConsoleLogic::twinscanAndSumtallyWords()
     QFETCH(QStringList, args);
     QFETCH(bool, ok);
     if (tool == "twinscan") {
-        const auto r = parse_twinscan(words(args));
+        const auto r = parse_compare(words(args));
         QCOMPARE(r.error.empty(), ok);
         if (ok) {
             QCOMPARE(r.options.other, args[1].toStdString());
@@ -266,7 +266,7 @@ void TstConsoleLogic::twinscanAndSumtallyWords()
             QVERIFY(!r.options.save);
         }
     } else {
-        const auto r = parse_sumtally(words(args));
+        const auto r = parse_checksum(words(args));
         QCOMPARE(r.error.empty(), ok);
         if (ok)
             QCOMPARE(r.options.output, args.size() == 3 ? args[2].toStdString() : std::string());
@@ -504,7 +504,7 @@ void TstConsoleLogic::checkOption()
     QFETCH(QStringList, args);
     QFETCH(QString, checkFile);
     QFETCH(bool, ok);
-    const auto r = parse_sumtally(words(args));
+    const auto r = parse_checksum(words(args));
     QCOMPARE(r.error.empty(), ok);
     QCOMPARE(QString::fromStdString(r.options.checkFile), checkFile);
     if (ok && checkFile.isEmpty())
