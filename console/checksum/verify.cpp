@@ -6,7 +6,6 @@
 #include "console/files/paths.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
-#include "console/files/safe_output.h"
 #include "console/sums/sum_file.h"
 
 #include <cstdio>

@@ -22,14 +22,4 @@ struct ToolError {
     std::string message;
 };
 
-// "<what>: <strerror(err)>"
-[[noreturn]] void throw_errno(int code, const std::string &what, int err);
-
-#ifdef _WIN32
-// The system's text for a Windows error code (GetLastError()), in UTF-8, without a line end.
-std::string windows_error_text(unsigned long err);
-// "<what>: <windows_error_text(err)>"
-[[noreturn]] void throw_windows_error(int code, const std::string &what, unsigned long err);
-#endif
-
 } // namespace quarnel

@@ -1,6 +1,8 @@
-// Reading inputs in cache-sized blocks, and copying between files in the kernel.
-// The calls that differ live in file_io_posix.cpp and file_io_win.cpp.
+// Inputs: opened and checked, read in cache-sized blocks, copied between files in the kernel where
+// it can; and text written to outputs. The system calls underneath are in native_files.h.
 #pragma once
+
+#include "console/files/native_files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,36 +13,8 @@
 
 namespace quarnel {
 
-// An open file of the system: a descriptor here, a HANDLE on Windows.
-#ifdef _WIN32
-using NativeFile = void *;
-inline NativeFile const kNoFile = reinterpret_cast<void *>(intptr_t(-1)); // INVALID_HANDLE_VALUE
-#else
-using NativeFile = int;
-constexpr NativeFile kNoFile = -1;
-#endif
-
-// Which file a name led to when it was opened: another name for the same file has the same id
-// (device and inode; on Windows the volume serial number and the file index).
-struct FileId {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const FileId &) const = default;
-};
-
-// What a name leads to now, links followed: nothing, a folder, or a file (with its id).
-struct EntryInfo {
-    bool found = false;
-    bool folder = false;
-    FileId id;
-};
-EntryInfo look_up(const std::string &path);
-
-// When the file was last written or its attributes changed, as the system keeps it.
-struct ChangeStamp {
-    int64_t written = 0, writtenNs = 0, changed = 0, changedNs = 0;
-    bool operator==(const ChangeStamp &) const = default;
-};
+using native::entry_exists;
+using native::look_up;
 
 // An input file opened read-only; refuses folders, FIFOs and other non-regular files without
 // waiting on them, and pseudo-files whose size says nothing about their contents.
@@ -57,7 +31,7 @@ public:
     uint64_t size() const { return size_; }
     const std::string &path() const { return path_; }
     FileId id() const { return id_; }
-    mode_t mode() const { return mode_; }
+    mode_t mode() const { return mode_; } // the permission bits
 
     // Throws an input error when the file was written to or changed size since it was opened, so
     // that nothing computed from it describes bytes that are no longer there.
@@ -86,8 +60,8 @@ void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const Wind
 using PairFn = std::function<void(const uint8_t *a, const uint8_t *b, size_t len)>;
 void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn);
 
-// Copies len bytes from in at offset to the end of out_fd (which is at out_offset), in the kernel
-// where possible. progress(bytes) is called after each step.
+// Copies len bytes from in at offset to out_fd at out_offset, in the kernel where the system and
+// the file systems offer it, else through a buffer. progress(bytes) is called after each step.
 void copy_range(const InputFile &in, uint64_t offset, uint64_t len, NativeFile out_fd,
                 const std::string &out_name, uint64_t out_offset,
                 const std::function<void(uint64_t)> &progress);

@@ -1,10 +1,9 @@
 // Outputs are written to a temporary file in their target folder and put into place only when
-// complete; an output that is never committed is removed. safe_output_posix.cpp and
-// safe_output_win.cpp put them in place each with their system's calls.
+// complete; an output that is never committed is removed. The steps that put a set in place are
+// kept in a journal, so that a failure takes them all back.
 #pragma once
 
-#include "console/cli/errors.h"
-#include "console/files/file_io.h"
+#include "console/files/native_files.h"
 
 #include <string>
 #include <vector>
@@ -38,10 +37,10 @@ public:
     void discard();
 
 private:
-    friend void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove);
+    friend class CommitJournal; // safe_output.cpp: puts outputs in place, and takes them back
     void give_name();
-    bool link_new();     // to the target, refusing an existing entry; false with errno
-    void finish_error(unsigned long err); // errno, or GetLastError() on Windows
+    // Discards the output and throws the error of putting it in place.
+    [[noreturn]] void finish_error(const native::Error &error);
 
     std::string target_;
     std::string temp_; // empty while the file has no name
@@ -58,21 +57,5 @@ void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string
 
 // The targets of unfinished outputs removed so far (for the line after an interrupt).
 const std::vector<std::string> &removed_outputs();
-
-// Does a directory entry of that name exist (also a dangling link)?
-bool entry_exists(const std::string &path);
-
-// Shared by both systems' sources:
-// ".qbx-XXXXXXXX.part" in the folder of `beside`: short whatever the length of the target's name.
-std::string temp_name_beside(const std::string &beside);
-// Closes a file, errors ignored (it is being thrown away).
-void close_native(NativeFile file);
-// Removes a file's entry (on Windows also a read-only one); false when that failed.
-bool remove_entry(const std::string &path);
-// After commit_all took back what it had done: removes the unfinished outputs and tells in the
-// error whether the files on disk are as before.
-void end_of_rollback(const std::vector<TempOutput *> &outputs, ToolError &error,
-                     const std::vector<std::string> &notRestored, bool stepsTaken);
-
 
 } // namespace quarnel

@@ -4,7 +4,6 @@
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
 #include "console/cli/printable.h"
-#include "console/files/safe_output.h"
 
 #include <map>
 
