@@ -1,14 +1,14 @@
 // The checksum tool: INPUT SAVE [OUTPUT], the Adler-32 and Fletcher-32 of a file, optionally saved;
 // --check FILE, the files listed in a checksum file checked against it.
-#include "console/cli/args.h"
-#include "console/checksum_file/checksum_file.h"
-#include "console/cli/errors.h"
-#include "console/files/paths.h"
-#include "console/cli/printable.h"
-#include "console/files/output_plan.h"
-#include "console/sums/sum_file.h"
-#include "console/cli/tool_main.h"
 #include "console/checksum/checksum.h"
+#include "console/checksum_file/checksum_file.h"
+#include "console/cli/args.h"
+#include "console/cli/errors.h"
+#include "console/cli/printable.h"
+#include "console/cli/tool_main.h"
+#include "console/files/output_plan.h"
+#include "console/files/paths.h"
+#include "console/sums/sum_file.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "console/checksum_file/checksum_file.h"
 #include "console/cli/errors.h"
-#include "console/files/file_io.h"
-#include "console/files/paths.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/files/file_io.h"
+#include "console/files/paths.h"
 #include "console/sums/sum_file.h"
 
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace quarnel {
 
 namespace {
 
-enum class Outcome { Ok, Failed, Missing };
+enum class Outcome { Ok, Failed, Missing, Unreadable };
 
 // What differs, "" when nothing does.
 std::string differences(const Sums &got, const Sums &want)
@@ -58,7 +58,7 @@ Checked check_one(const ChecksumEntry &e, const std::string &path, Progress &pro
         std::string reason = error.message;
         if (reason.compare(0, path.size() + 2, path + ": ") == 0)
             reason.erase(0, path.size() + 2);
-        return {Outcome::Missing, "UNREADABLE (" + printable(reason) + ")"};
+        return {Outcome::Unreadable, printable(reason)};
     }
 }
 
@@ -77,7 +77,7 @@ int verify_listed_files(const std::string &checkFile)
         total += e.sums.size;
     Progress progress("checking", total);
     const std::string folder = folder_part(checkFile);
-    size_t ok = 0, failed = 0, missing = 0;
+    size_t ok = 0, failed = 0, missingOrUnreadable = 0;
     for (const ChecksumEntry &e : parsed.entries) {
         // Names are relative to the checksum file's folder.
         const std::string path = is_rooted(e.name) ? e.name : folder + e.name;
@@ -94,8 +94,12 @@ int verify_listed_files(const std::string &checkFile)
             std::printf("%s: FAILED (%s)\n", shown.c_str(), c.detail.c_str());
             break;
         case Outcome::Missing:
-            ++missing;
-            std::printf("%s: %s\n", shown.c_str(), c.detail.empty() ? "MISSING" : c.detail.c_str());
+            ++missingOrUnreadable;
+            std::printf("%s: MISSING\n", shown.c_str());
+            break;
+        case Outcome::Unreadable:
+            ++missingOrUnreadable;
+            std::printf("%s: UNREADABLE (%s)\n", shown.c_str(), c.detail.c_str());
             break;
         }
         std::fflush(stdout);
@@ -103,11 +107,11 @@ int verify_listed_files(const std::string &checkFile)
     const double secs = progress.finish();
     std::printf("%s: %zu file%s checked in %.2f s: %zu OK, %zu FAILED, %zu MISSING or "
                 "unreadable\n",
-                kChecksumName.c_str(), parsed.entries.size(), parsed.entries.size() == 1 ? "" : "s", secs, ok, failed,
-                missing);
+                kChecksumName.c_str(), parsed.entries.size(), parsed.entries.size() == 1 ? "" : "s", secs,
+                ok, failed, missingOrUnreadable);
     if (failed)
         return kExitVerify;
-    return missing ? kExitInput : kExitOk;
+    return missingOrUnreadable ? kExitInput : kExitOk;
 }
 
 } // namespace quarnel

@@ -1,8 +1,8 @@
 #include "console/checksum_file/checksum_file.h"
 
 #include "console/cli/errors.h"
-#include "console/files/file_io.h"
 #include "console/cli/printable.h"
+#include "console/files/file_io.h"
 
 #include <charconv>
 #include <cstdio>

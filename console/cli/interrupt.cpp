@@ -14,8 +14,6 @@ static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler"
 
 void raise_interrupt(int why) { g_signal.store(why); }
 
-bool interrupted() { return g_signal.load() != 0; }
-
 void check_interrupted()
 {
     if (g_signal.load() != 0)

@@ -8,7 +8,6 @@ namespace quarnel {
 void install_interrupt_handlers();
 // What the handlers call: why (non-zero) is the signal or console event.
 void raise_interrupt(int why);
-bool interrupted();
 // Throws ToolError{kExitInterrupted} when a signal arrived.
 void check_interrupted();
 

@@ -1,37 +1,20 @@
 #include "console/cli/printable.h"
 
+#include "common/utf8.h"
+
 #include <cstdio>
 
 namespace quarnel {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at s[i] (one that is not a C1 control), else 0.
-size_t utf8_length(std::string_view s, size_t i)
+// Length of the well-formed UTF-8 sequence at s[i] that is not a C1 control, else 0: some
+// terminals act on U+0080..U+009F as they do on ESC.
+size_t shown_sequence_length(std::string_view s, size_t i)
 {
-    const auto byte = [&](size_t k) { return uint8_t(s[k]); };
-    const uint8_t b = byte(i);
-    size_t len;
-    uint32_t cp;
-    if (b >= 0xc2 && b <= 0xdf)
-        len = 2, cp = b & 0x1f;
-    else if (b >= 0xe0 && b <= 0xef)
-        len = 3, cp = b & 0x0f;
-    else if (b >= 0xf0 && b <= 0xf4)
-        len = 4, cp = b & 0x07;
-    else
-        return 0;
-    if (i + len > s.size())
-        return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (byte(i + k) & 0x3f);
-    }
-    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    const bool invalid = cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff);
-    const bool c1 = cp >= 0x80 && cp <= 0x9f; // some terminals act on these as they do on ESC
-    return overlong || invalid || c1 ? 0 : len;
+    char32_t cp = 0;
+    const int len = utf8_sequence(s, i, cp);
+    return len > 0 && !(cp >= 0x80 && cp <= 0x9f) ? size_t(len) : 0;
 }
 
 void append_hex(std::string &out, uint8_t b)
@@ -62,7 +45,7 @@ std::string printable(std::string_view text, size_t maxBytes)
             out += "\\r", ++i;
         } else if (b == '\t') {
             out += "\\t", ++i;
-        } else if (const size_t len = b >= 0x80 ? utf8_length(text, i) : 0) {
+        } else if (const size_t len = b >= 0x80 ? shown_sequence_length(text, i) : 0) {
             out.append(text.substr(i, len));
             i += len;
         } else {

@@ -1,10 +1,10 @@
 #include "console/compare/compare.h"
 
-#include "console/files/file_io.h"
+#include "console/checksum_file/checksum_file.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/files/file_io.h"
 #include "console/sums/sum_file.h"
-#include "console/checksum_file/checksum_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The compare tool: INPUT OTHER MODE SAVE compares two files byte to byte (Y) or by checksums (N).
 #include "console/cli/args.h"
 #include "console/cli/errors.h"
-#include "console/files/file_io.h"
 #include "console/cli/printable.h"
-#include "console/files/output_plan.h"
 #include "console/cli/tool_main.h"
 #include "console/compare/compare.h"
+#include "console/files/file_io.h"
+#include "console/files/output_plan.h"
 
 #include <cstdio>
 #include <memory>

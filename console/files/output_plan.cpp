@@ -3,8 +3,8 @@
 #include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
-#include "console/files/paths.h"
 #include "console/cli/printable.h"
+#include "console/files/paths.h"
 
 #include <cstdio>
 

@@ -56,8 +56,6 @@ public:
     std::unique_ptr<TempOutput> create(const std::string &target) const;
 
     const std::vector<std::string> &targets() const { return targets_; }
-    const std::vector<std::string> &stale() const { return stale_; }
-    mode_t mode() const { return mode_; }
 
 private:
     std::vector<std::string> targets_;

@@ -1,6 +1,5 @@
 #include "console/files/paths.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -73,24 +72,6 @@ std::string file_name_part(const std::string &path)
 {
     const size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string chunk_name(const std::string &base, uint64_t index)
-{
-    char digits[32];
-    std::snprintf(digits, sizeof digits, ".%03llu", static_cast<unsigned long long>(index));
-    return base + digits;
-}
-
-bool ends_with_001(const std::string &path)
-{
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".001") == 0 &&
-           !is_separator(path[path.size() - 5]);
-}
-
-std::string strip_001(const std::string &path)
-{
-    return ends_with_001(path) ? path.substr(0, path.size() - 4) : path;
 }
 
 std::string relative_to_folder_of(const std::string &target, const std::string &from_file)

@@ -1,8 +1,7 @@
-// Path pieces and chunk names; plain string functions on UTF-8 names. "/" is the only separator
+// Path pieces; plain string functions on UTF-8 names. "/" is the only separator
 // on POSIX; on Windows "\\", "/" and the ":" of a drive ("C:name") end a folder too.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace quarnel {
@@ -19,13 +18,6 @@ std::string normal_name(const std::string &name);
 std::string folder_part(const std::string &path);
 // "name" of "dir/name".
 std::string file_name_part(const std::string &path);
-
-// base + ".001" ... ".999", then ".1000" and up: three digits, more only past 999.
-std::string chunk_name(const std::string &base, uint64_t index);
-
-bool ends_with_001(const std::string &path);
-// The path without a trailing ".001" (unchanged when it has none).
-std::string strip_001(const std::string &path);
 
 // target as seen from the folder that holds `from_file`: "name" when both share a folder,
 // else a relative path ("../x/name"), else the absolute path.

@@ -25,7 +25,6 @@ public:
     TempOutput &operator=(const TempOutput &) = delete;
 
     NativeFile fd() const { return fd_; }
-    const std::string &target() const { return target_; }
 
     // Closes the descriptor, keeping the file (an unnamed one gets its temporary name first), so
     // that many outputs need not hold a descriptor each.

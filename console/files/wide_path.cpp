@@ -1,5 +1,7 @@
 #include "console/files/wide_path.h"
 
+#include "common/utf8.h"
+
 #include <cstdint>
 
 namespace quarnel {
@@ -49,29 +51,11 @@ std::u16string utf8_to_utf16(std::string_view in)
 {
     std::u16string out;
     out.reserve(in.size());
-    const auto byte = [&](size_t k) { return uint8_t(in[k]); };
     size_t i = 0;
     while (i < in.size()) {
-        const uint8_t b = byte(i);
-        size_t len;
-        uint32_t cp, min;
-        if (b < 0x80)
-            len = 1, cp = b, min = 0;
-        else if (b >= 0xc2 && b <= 0xdf)
-            len = 2, cp = b & 0x1f, min = 0x80;
-        else if (b >= 0xe0 && b <= 0xef)
-            len = 3, cp = b & 0x0f, min = 0x800;
-        else if (b >= 0xf0 && b <= 0xf4)
-            len = 4, cp = b & 0x07, min = 0x10000;
-        else
-            len = 0, cp = 0, min = 0;
-        bool ok = len > 0 && i + len <= in.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            ok = (byte(i + k) & 0xc0) == 0x80;
-            cp = (cp << 6) | (byte(i + k) & 0x3f);
-        }
-        ok = ok && cp >= min && cp <= 0x10ffff;
-        if (!ok) {
+        char32_t cp = 0;
+        const int len = utf8_sequence(in, i, cp, Surrogates::Allowed);
+        if (len == 0) {
             out += char16_t(0xfffd);
             ++i;
             continue;
@@ -82,7 +66,7 @@ std::u16string utf8_to_utf16(std::string_view in)
         } else {
             out += char16_t(cp);
         }
-        i += len;
+        i += size_t(len);
     }
     return out;
 }

@@ -1,10 +1,11 @@
 #include "console/split_join/chunk_set.h"
 
 #include "console/cli/errors.h"
+#include "console/cli/printable.h"
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
-#include "console/cli/printable.h"
 
+#include <cstdio>
 #include <map>
 
 namespace quarnel {
@@ -24,6 +25,24 @@ bool is_chunk_name(const std::string &name, const std::string &baseName)
 }
 
 } // namespace
+
+std::string chunk_name(const std::string &base, uint64_t index)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, ".%03llu", static_cast<unsigned long long>(index));
+    return base + digits;
+}
+
+bool ends_with_001(const std::string &path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".001") == 0 &&
+           !is_separator(path[path.size() - 5]);
+}
+
+std::string strip_001(const std::string &path)
+{
+    return ends_with_001(path) ? path.substr(0, path.size() - 4) : path;
+}
 
 std::vector<Chunk> find_chunks(const std::string &base)
 {

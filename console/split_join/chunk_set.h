@@ -1,4 +1,5 @@
-// The chunks of a split on disk, matched to the entries of its checksum file and copied back.
+// The chunks of a split: their names, the set found on disk, matched to the entries of its
+// checksum file, and copied back.
 #pragma once
 
 #include "console/checksum_file/checksum_file.h"
@@ -12,6 +13,13 @@
 #include <sys/types.h>
 
 namespace quarnel {
+
+// base + ".001" ... ".999", then ".1000" and up: three digits, more only past 999.
+std::string chunk_name(const std::string &base, uint64_t index);
+
+bool ends_with_001(const std::string &path);
+// The path without a trailing ".001" (unchanged when it has none).
+std::string strip_001(const std::string &path);
 
 struct Chunk {
     std::string path;

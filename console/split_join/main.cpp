@@ -1,7 +1,7 @@
 // The split/join tool: INPUT SIZE UNIT SAVE OUTPUT splits; FIRST_CHUNK OUTPUT joins.
 #include "console/cli/errors.h"
-#include "console/files/paths.h"
 #include "console/cli/tool_main.h"
+#include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 
 using namespace quarnel;

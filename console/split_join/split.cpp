@@ -1,12 +1,13 @@
 #include "console/checksum_file/checksum_file.h"
 #include "console/cli/errors.h"
+#include "console/cli/printable.h"
+#include "console/cli/progress.h"
 #include "console/files/file_io.h"
 #include "console/files/output_plan.h"
 #include "console/files/paths.h"
-#include "console/cli/printable.h"
-#include "console/cli/progress.h"
-#include "console/sums/sum_file.h"
+#include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
+#include "console/sums/sum_file.h"
 
 #include <algorithm>
 #include <cstdio>

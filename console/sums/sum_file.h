@@ -1,8 +1,8 @@
 // Size, Adler-32 and Fletcher-32 of a file (or a range of it) in one pass.
 #pragma once
 
-#include "console/files/file_io.h"
 #include "console/cli/progress.h"
+#include "console/files/file_io.h"
 #include "console/sums/sums.h"
 
 namespace quarnel {

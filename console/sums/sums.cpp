@@ -35,8 +35,8 @@ Sums SumState::result() const
         SumAcc adlerOnly = acc_;
         const uint8_t word[2] = {pendingByte_, 0};
         sums_scalar(acc, word, 2);
-        adlerOnly.a1 = (adlerOnly.a1 + pendingByte_) % 65521;
-        adlerOnly.a2 = (adlerOnly.a2 + adlerOnly.a1) % 65521;
+        adlerOnly.a1 = (adlerOnly.a1 + pendingByte_) % kAdlerModulus;
+        adlerOnly.a2 = (adlerOnly.a2 + adlerOnly.a1) % kAdlerModulus;
         acc.a1 = adlerOnly.a1;
         acc.a2 = adlerOnly.a2;
     }
@@ -45,17 +45,18 @@ Sums SumState::result() const
 
 Sums combine_sums(const Sums &first, const Sums &second)
 {
-    // Adler-32: a = aA + aB - 1 and b = bA + bB + lenB * (aA - 1), modulo 65521.
-    constexpr uint64_t kAdlerMod = 65521;
+    // Adler-32: a = aA + aB - 1 and b = bA + bB + lenB * (aA - 1), modulo kAdlerModulus. (The
+    // moduli in 64 bits: the products below pass 32.)
+    constexpr uint64_t kAdlerMod = kAdlerModulus;
     const uint64_t lenB = second.size % kAdlerMod;
     const uint64_t a1A = first.adler32 & 0xffff, a2A = first.adler32 >> 16;
     const uint64_t a1B = second.adler32 & 0xffff, a2B = second.adler32 >> 16;
     const uint64_t a1 = (a1A + a1B + kAdlerMod - 1) % kAdlerMod;
     const uint64_t a2 = (a2A + a2B + lenB * ((a1A + kAdlerMod - 1) % kAdlerMod)) % kAdlerMod;
 
-    // Fletcher-32: s1 = s1A + s1B and s2 = s2A + s2B + wordsB * s1A, modulo 65535; an odd last
-    // byte of `second` is a word of its own.
-    constexpr uint64_t kFletcherMod = 65535;
+    // Fletcher-32: s1 = s1A + s1B and s2 = s2A + s2B + wordsB * s1A, modulo kFletcherModulus; an
+    // odd last byte of `second` is a word of its own.
+    constexpr uint64_t kFletcherMod = kFletcherModulus;
     const uint64_t wordsB = ((second.size + 1) / 2) % kFletcherMod;
     const uint64_t f1A = first.fletcher32 & 0xffff, f2A = first.fletcher32 >> 16;
     const uint64_t f1B = second.fletcher32 & 0xffff, f2B = second.fletcher32 >> 16;

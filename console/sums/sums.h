@@ -6,9 +6,13 @@
 
 namespace quarnel {
 
-// Adler-32 (RFC 1950): a1 starts at 1, a2 at 0, both modulo 65521.
-// Fletcher-32: 16-bit little-endian words, both sums modulo 65535 starting at 0, kept in 0..65534;
-// an odd final byte is padded with a zero byte. Result (sum2 << 16) | sum1 for both.
+// Adler-32 (RFC 1950): a1 starts at 1, a2 at 0, both modulo the largest prime below 2^16.
+constexpr uint32_t kAdlerModulus = 65521;
+// Fletcher-32: 16-bit little-endian words, both sums modulo 2^16 - 1 starting at 0, kept in
+// 0..65534; an odd final byte is padded with a zero byte.
+constexpr uint32_t kFletcherModulus = 65535;
+
+// The running sums of both; the result of each is (sum2 << 16) | sum1.
 struct SumAcc {
     uint32_t a1 = 1;
     uint32_t a2 = 0;

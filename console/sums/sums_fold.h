@@ -5,9 +5,6 @@
 
 namespace quarnel::detail {
 
-constexpr uint32_t kAdlerMod = 65521;
-constexpr uint32_t kFletcherMod = 65535;
-
 // A round of `blocks` blocks of W bytes (W/2 words). Per round the kernel keeps, over the low
 // bytes L and high bytes H of each word: their sums SL, SH; the prefix sums PL, PH (the block sums
 // of all earlier blocks of the round, added once per block); and the word-weighted sums KL, KH,
@@ -26,10 +23,10 @@ inline void fold_round(SumAcc &acc, uint64_t blocks, uint64_t width, const Round
     a1 += t.sl + t.sh;
     f2 += words * f1 + (width / 2) * (t.pl + 256 * t.ph) + t.kl + 256 * t.kh;
     f1 += t.sl + 256 * t.sh;
-    acc.a1 = uint32_t(a1 % kAdlerMod);
-    acc.a2 = uint32_t(a2 % kAdlerMod);
-    acc.f1 = uint32_t(f1 % kFletcherMod);
-    acc.f2 = uint32_t(f2 % kFletcherMod);
+    acc.a1 = uint32_t(a1 % kAdlerModulus);
+    acc.a2 = uint32_t(a2 % kAdlerModulus);
+    acc.f1 = uint32_t(f1 % kFletcherModulus);
+    acc.f2 = uint32_t(f2 % kFletcherModulus);
 }
 
 // Blocks per round: bounds every 32-bit lane (KL, KH: 2 words x 255 x 32 per block) and every

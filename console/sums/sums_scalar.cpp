@@ -1,5 +1,4 @@
 #include "console/sums/sums.h"
-#include "console/sums/sums_fold.h"
 
 namespace quarnel {
 
@@ -22,10 +21,10 @@ void sums_scalar(SumAcc &acc, const uint8_t *p, size_t len)
             f1 += lo | (hi << 8);
             f2 += f1;
         }
-        a1 %= detail::kAdlerMod;
-        a2 %= detail::kAdlerMod;
-        f1 %= detail::kFletcherMod;
-        f2 %= detail::kFletcherMod;
+        a1 %= kAdlerModulus;
+        a2 %= kAdlerModulus;
+        f1 %= kFletcherModulus;
+        f2 %= kFletcherModulus;
         p += run;
         len -= run;
     }

@@ -1,16 +1,16 @@
 // Command-line words, chunk names, the checksum file format, shown names, and the file handling
 // under the console tools (the rules every output follows, outputs put in place all or nothing,
 // inputs that change while read).
-#include "console/cli/args.h"
 #include "console/checksum_file/checksum_file.h"
-#include "console/split_join/chunk_set.h"
+#include "console/cli/args.h"
 #include "console/cli/errors.h"
-#include "console/files/file_io.h"
-#include "console/files/paths.h"
 #include "console/cli/printable.h"
+#include "console/files/file_io.h"
 #include "console/files/output_plan.h"
+#include "console/files/paths.h"
 #include "console/files/safe_output.h"
 #include "console/files/wide_path.h"
+#include "console/split_join/chunk_set.h"
 #include "test_files.h"
 
 #include <QtTest>
@@ -655,7 +655,7 @@ void TstConsoleLogic::outputRules()
         existing << QString::fromStdString(e);
     QCOMPARE(existing.join(", "), says);
 #ifndef _WIN32
-    QCOMPARE(int(plan->mode()), 0640); // as the input allows; the consulted file does not count
+    QCOMPARE(int(output_mode(inputs)), 0640); // as the input allows; the consulted file does not count
 #endif
 
     const auto [asked, answer] = error_of([&] { plan->confirm("tool"); });

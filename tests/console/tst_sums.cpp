@@ -1,6 +1,6 @@
 // Every checksum kernel against zlib's adler32() and a plain Fletcher-32, and the streaming state.
-#include "console/sums/dispatch.h"
 #include "console/cli/errors.h"
+#include "console/sums/dispatch.h"
 #include "console/sums/sum_file.h"
 #include "console/sums/sums.h"
 #include "console/sums/sums_fold.h"
