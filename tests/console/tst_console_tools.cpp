@@ -856,7 +856,8 @@ void TstConsoleTools::longNamesWork_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("outputs");
     QTest::addColumn<QByteArray>("first"); // what the first output holds
-    const QString n251(251, 'n'), n246(246, 'c'), n242(242, 'r'), n255(255, 'o');
+    const QString n251(251, 'n'), n246(246, 'c'), n255(255, 'o');
+    const QString report(255 - report_of("").size(), 'r'); // its report's name takes 255 bytes
     QTest::newRow("split, chunks of 255 bytes") << kSplitJoin << QStringList{"in", "4", "B", "N", n251}
                                                 << QStringList{n251 + ".001", n251 + ".003"}
                                                 << QByteArray("0123");
@@ -868,9 +869,9 @@ void TstConsoleTools::longNamesWork_data()
     QTest::newRow("checksum file of 255 bytes") << kChecksum << QStringList{"in", "Y", n255}
                                                 << QStringList{n255}
                                                 << checksum_lines("in", "0123456789");
-    QTest::newRow("report of 255 bytes") << kCompare << QStringList{n242, "in", "Y", "Y"}
-                                         << QStringList{report_of(n242)}
-                                         << identical_report(n242, "in", 10);
+    QTest::newRow("report of 255 bytes") << kCompare << QStringList{report, "in", "Y", "Y"}
+                                         << QStringList{report_of(report)}
+                                         << identical_report(report, "in", 10);
 }
 
 void TstConsoleTools::longNamesWork()
@@ -881,7 +882,7 @@ void TstConsoleTools::longNamesWork()
     QFETCH(QByteArray, first);
     QTemporaryDir dir;
     write_file(dir.filePath("in"), "0123456789");
-    write_file(dir.filePath(QString(242, 'r')), "0123456789");
+    write_file(dir.filePath(QString(255 - report_of("").size(), 'r')), "0123456789");
     write_file(dir.filePath("j.001"), "01234");
     write_file(dir.filePath("j.002"), "56789");
     const QStringList before = entries(dir.path());
