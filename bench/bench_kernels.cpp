@@ -1,6 +1,6 @@
 // Kernel micro-benchmarks: every usable checksum kernel (both sums) against zlib's adler32().
-#include "console/common/dispatch.h"
-#include "console/common/sums.h"
+#include "console/sums/dispatch.h"
+#include "console/sums/sums.h"
 
 #include <benchmark/benchmark.h>
 

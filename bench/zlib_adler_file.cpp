@@ -1,4 +1,4 @@
-// Competitor for sumtally: zlib's adler32() over a file read in 1 MiB pieces.
+// Competitor for the checksum tool: zlib's adler32() over a file read in 1 MiB pieces.
 #include <cstdio>
 #include <vector>
 

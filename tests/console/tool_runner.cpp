@@ -63,54 +63,44 @@ struct ChildPlan {
     }
 };
 
-void finish(pid_t pid, ToolRun &r)
+enum class Reaped { Yes, Running, Gone };
+
+// Waits for a change of the tool's state as wait4 with these options does.
+Reaped reap(pid_t pid, int options, int &status, size_t &peakMemory)
 {
-    // A tool that hangs (a FIFO it waits on, ...) is killed; the caller sees the signal.
-    int status = 0;
     struct rusage usage {};
-    for (int waited = 0;; ++waited) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid || (done < 0 && errno != EINTR))
-            break;
-        if (waited == 60000) {
-            kill(pid, SIGKILL);
-            while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-            }
-            break;
-        }
-        usleep(1000);
+    pid_t done;
+    while ((done = wait4(pid, &status, options, &usage)) < 0 && errno == EINTR) {
     }
-    r.peakMemory = size_t(usage.ru_maxrss) * 1024;
+    if (done < 0)
+        return Reaped::Gone;
+    if (done != pid)
+        return Reaped::Running;
+    peakMemory = size_t(usage.ru_maxrss) * 1024;
+    return Reaped::Yes;
+}
+
+void fill_status(int status, ToolRun &r)
+{
     if (WIFEXITED(status))
         r.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         r.signal = WTERMSIG(status);
 }
 
-ToolRun run_piped(const QString &program, const QStringList &args, const RunOptions &o)
+void wait_for_end(pid_t pid, int timeLimit, ToolRun &r)
 {
-    QTemporaryFile outFile, errFile;
-    outFile.open();
-    errFile.open();
-    const ChildPlan plan(program, args, o);
-    const int outFd = outFile.handle(), errFd = errFile.handle();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        if (o.closedStdout)
-            close(1);
-        plan.exec();
+    // A tool that hangs (a FIFO it waits on, ...) is killed; the caller sees the signal.
+    int status = 0;
+    for (int waited = 0; reap(pid, WNOHANG, status, r.peakMemory) == Reaped::Running; ++waited) {
+        if (waited == timeLimit * 1000) {
+            kill(pid, SIGKILL);
+            reap(pid, 0, status, r.peakMemory);
+            break;
+        }
+        usleep(1000);
     }
-    ToolRun r;
-    finish(pid, r);
-    outFile.seek(0);
-    errFile.seek(0);
-    r.out = outFile.readAll();
-    r.err = errFile.readAll();
-    return r;
+    fill_status(status, r);
 }
 
 ToolRun run_on_terminal(const QString &program, const QStringList &args, const RunOptions &o)
@@ -139,15 +129,78 @@ ToolRun run_on_terminal(const QString &program, const QStringList &args, const R
             answered = true;
         }
     }
-    finish(pid, r);
+    wait_for_end(pid, o.timeLimit, r);
     close(master);
     return r;
 }
 
 } // namespace
 
+StartedTool::StartedTool(const QString &program, const QStringList &args, const RunOptions &o)
+    : timeLimit_(o.timeLimit)
+{
+    out_.open();
+    err_.open();
+    const ChildPlan plan(program, args, o);
+    const int outFd = out_.handle(), errFd = err_.handle();
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        if (o.closedStdout)
+            close(1);
+        plan.exec();
+    }
+}
+
+StartedTool::~StartedTool()
+{
+    if (ended_ || pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    reap(pid_, 0, status_, peakMemory_);
+}
+
+bool StartedTool::pause()
+{
+    if (ended_)
+        return false;
+    kill(pid_, SIGSTOP);
+    while (reap(pid_, WUNTRACED, status_, peakMemory_) == Reaped::Yes) {
+        if (WIFSTOPPED(status_))
+            return true;
+        if (WIFEXITED(status_) || WIFSIGNALED(status_)) {
+            ended_ = true;
+            return false;
+        }
+    }
+    return false;
+}
+
+void StartedTool::resume() { kill(pid_, SIGCONT); }
+
+ToolRun StartedTool::finish()
+{
+    ToolRun r;
+    if (ended_) {
+        fill_status(status_, r);
+        r.peakMemory = peakMemory_;
+    } else {
+        wait_for_end(pid_, timeLimit_, r);
+    }
+    ended_ = true;
+    out_.seek(0);
+    err_.seek(0);
+    r.out = out_.readAll();
+    r.err = err_.readAll();
+    return r;
+}
+
 ToolRun run_tool(const QString &program, const QStringList &args, const RunOptions &options)
 {
-    return options.terminal ? run_on_terminal(program, args, options)
-                            : run_piped(program, args, options);
+    if (options.terminal)
+        return run_on_terminal(program, args, options);
+    return StartedTool(program, args, options).finish();
 }

@@ -1,10 +1,12 @@
 // Runs a console tool as a real process: argv words without a shell, stdin from /dev/null or a
-// pseudo-terminal, optionally under a file size or memory limit. A run is killed after 60 s.
+// pseudo-terminal, optionally under a file size or memory limit. A run is killed past its time
+// limit. A tool can also be started in the background, stopped and continued while it works.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <sys/types.h>
 
@@ -24,6 +26,32 @@ struct RunOptions {
     bool closedStdout = false;  // started with stdout closed
     int umask = -1;             // the child's umask, -1 = the test's own
     size_t memoryLimit = 0;     // RLIMIT_AS in bytes, 0 = none (not set under AddressSanitizer)
+    int timeLimit = 60;         // seconds until the tool is killed
 };
 
 ToolRun run_tool(const QString &program, const QStringList &args, const RunOptions &options = {});
+
+// A tool running in the background, stdin on /dev/null, its stdout and stderr collected.
+class StartedTool {
+public:
+    StartedTool(const QString &program, const QStringList &args, const RunOptions &options = {});
+    ~StartedTool(); // kills a tool that still runs
+    StartedTool(const StartedTool &) = delete;
+    StartedTool &operator=(const StartedTool &) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Stops the tool where it is (SIGSTOP); true once it is stopped, false when it had ended.
+    bool pause();
+    // Lets a stopped tool go on; signals sent meanwhile arrive now.
+    void resume();
+    // Waits for the end (killing the tool past the time limit) and returns what it did.
+    ToolRun finish();
+
+private:
+    QTemporaryFile out_, err_;
+    pid_t pid_ = -1;
+    int timeLimit_ = 60;
+    bool ended_ = false; // reaped already (by pause())
+    int status_ = 0;
+    size_t peakMemory_ = 0;
+};

@@ -1,20 +1,22 @@
 // Command-line words, chunk names, the checksum file format, shown names, and the file handling
 // under the console tools (the rules every output follows, outputs put in place all or nothing,
 // inputs that change while read).
-#include "console/common/args.h"
-#include "console/common/checksum_file.h"
-#include "console/common/chunk_set.h"
-#include "console/common/errors.h"
-#include "console/common/file_io.h"
-#include "console/common/paths.h"
-#include "console/common/printable.h"
-#include "console/common/output_plan.h"
-#include "console/common/safe_output.h"
-#include "console/common/wide_path.h"
+#include "common/console_tools.h"
+#include "console/checksum_file/checksum_file.h"
+#include "console/cli/args.h"
+#include "console/cli/errors.h"
+#include "console/cli/printable.h"
+#include "console/files/file_io.h"
+#include "console/files/output_plan.h"
+#include "console/files/paths.h"
+#include "console/files/safe_output.h"
+#include "console/files/wide_path.h"
+#include "console/split_join/chunk_set.h"
 #include "test_files.h"
 
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 #ifdef _WIN32
@@ -116,10 +118,11 @@ class TstConsoleLogic : public QObject {
 private slots:
     void chunkSize_data();
     void chunkSize();
-    void pieceoutWords_data();
-    void pieceoutWords();
-    void twinscanAndSumtallyWords_data();
-    void twinscanAndSumtallyWords();
+    void toolTableMatchesTheBuildList();
+    void splitJoinWords_data();
+    void splitJoinWords();
+    void compareAndChecksumWords_data();
+    void compareAndChecksumWords();
     void chunkNames_data();
     void chunkNames();
     void relativeNames_data();
@@ -150,6 +153,25 @@ private slots:
     void unusableInputs();
     void joinCopiesListedSizes();
 };
+
+// The build's list (QUARNEL_CONSOLE_TOOLS: "folder=name", the folder named for the tool's work)
+// and the table of common/console_tools.h name the same programs in the same order.
+void TstConsoleLogic::toolTableMatchesTheBuildList()
+{
+    const QStringList list = QStringLiteral(QUARNEL_CONSOLE_TOOLS_LIST).split(',');
+    QCOMPARE(list.size(), qsizetype(kConsoleTools.size()));
+    const std::map<ConsoleTool, QString> folders{{ConsoleTool::SplitJoin, "split_join"},
+                                                 {ConsoleTool::Compare, "compare"},
+                                                 {ConsoleTool::Checksum, "checksum"}};
+    for (size_t i = 0; i < kConsoleTools.size(); ++i) {
+        const QStringList entry = list[qsizetype(i)].split('=');
+        QCOMPARE(entry.size(), 2);
+        const std::string_view name = kConsoleTools[i].name;
+        QCOMPARE(entry[1], QString::fromUtf8(name.data(), qsizetype(name.size())));
+        QCOMPARE(entry[0], folders.at(kConsoleTools[i].tool));
+        QCOMPARE(console_tool_name(kConsoleTools[i].tool), name);
+    }
+}
 
 void TstConsoleLogic::chunkSize_data()
 {
@@ -192,7 +214,7 @@ void TstConsoleLogic::chunkSize()
     }
 }
 
-void TstConsoleLogic::pieceoutWords_data()
+void TstConsoleLogic::splitJoinWords_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("shape"); // split, join, help, version, error
@@ -214,11 +236,11 @@ void TstConsoleLogic::pieceoutWords_data()
     QTest::newRow("help among others") << QStringList{"--help", "x"} << "join";
 }
 
-void TstConsoleLogic::pieceoutWords()
+void TstConsoleLogic::splitJoinWords()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, shape);
-    const auto r = parse_pieceout(words(args));
+    const auto r = parse_split_join(words(args));
     QString got = r.special == Special::Help      ? "help"
                   : r.special == Special::Version ? "version"
                   : !r.error.empty()              ? "error"
@@ -234,31 +256,31 @@ void TstConsoleLogic::pieceoutWords()
     }
 }
 
-void TstConsoleLogic::twinscanAndSumtallyWords_data()
+void TstConsoleLogic::compareAndChecksumWords_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("compare") << "twinscan" << QStringList{"a b", "c\"d", "Y", "N"} << true;
-    QTest::newRow("compare three words") << "twinscan" << QStringList{"a", "b", "Y"} << false;
-    QTest::newRow("compare mode X") << "twinscan" << QStringList{"a", "b", "X", "N"} << false;
-    QTest::newRow("compare save empty") << "twinscan" << QStringList{"a", "b", "Y", ""} << false;
-    QTest::newRow("compare empty second") << "twinscan" << QStringList{"a", "", "Y", "N"} << false;
-    QTest::newRow("checksum N") << "sumtally" << QStringList{"a", "N"} << true;
-    QTest::newRow("checksum Y with output") << "sumtally" << QStringList{"a", "Y", "o"} << true;
-    QTest::newRow("checksum Y without output") << "sumtally" << QStringList{"a", "Y"} << false;
-    QTest::newRow("checksum N with output") << "sumtally" << QStringList{"a", "N", "o"} << false;
-    QTest::newRow("checksum empty flag") << "sumtally" << QStringList{"a", ""} << false;
-    QTest::newRow("checksum four words") << "sumtally" << QStringList{"a", "Y", "o", "p"} << false;
+    QTest::newRow("compare") << "compare" << QStringList{"a b", "c\"d", "Y", "N"} << true;
+    QTest::newRow("compare three words") << "compare" << QStringList{"a", "b", "Y"} << false;
+    QTest::newRow("compare mode X") << "compare" << QStringList{"a", "b", "X", "N"} << false;
+    QTest::newRow("compare save empty") << "compare" << QStringList{"a", "b", "Y", ""} << false;
+    QTest::newRow("compare empty second") << "compare" << QStringList{"a", "", "Y", "N"} << false;
+    QTest::newRow("checksum N") << "checksum" << QStringList{"a", "N"} << true;
+    QTest::newRow("checksum Y with output") << "checksum" << QStringList{"a", "Y", "o"} << true;
+    QTest::newRow("checksum Y without output") << "checksum" << QStringList{"a", "Y"} << false;
+    QTest::newRow("checksum N with output") << "checksum" << QStringList{"a", "N", "o"} << false;
+    QTest::newRow("checksum empty flag") << "checksum" << QStringList{"a", ""} << false;
+    QTest::newRow("checksum four words") << "checksum" << QStringList{"a", "Y", "o", "p"} << false;
 }
 
-void TstConsoleLogic::twinscanAndSumtallyWords()
+void TstConsoleLogic::compareAndChecksumWords()
 {
     QFETCH(QString, tool);
     QFETCH(QStringList, args);
     QFETCH(bool, ok);
-    if (tool == "twinscan") {
-        const auto r = parse_twinscan(words(args));
+    if (tool == "compare") {
+        const auto r = parse_compare(words(args));
         QCOMPARE(r.error.empty(), ok);
         if (ok) {
             QCOMPARE(r.options.other, args[1].toStdString());
@@ -266,7 +288,7 @@ void TstConsoleLogic::twinscanAndSumtallyWords()
             QVERIFY(!r.options.save);
         }
     } else {
-        const auto r = parse_sumtally(words(args));
+        const auto r = parse_checksum(words(args));
         QCOMPARE(r.error.empty(), ok);
         if (ok)
             QCOMPARE(r.options.output, args.size() == 3 ? args[2].toStdString() : std::string());
@@ -504,7 +526,7 @@ void TstConsoleLogic::checkOption()
     QFETCH(QStringList, args);
     QFETCH(QString, checkFile);
     QFETCH(bool, ok);
-    const auto r = parse_sumtally(words(args));
+    const auto r = parse_checksum(words(args));
     QCOMPARE(r.error.empty(), ok);
     QCOMPARE(QString::fromStdString(r.options.checkFile), checkFile);
     if (ok && checkFile.isEmpty())
@@ -655,7 +677,7 @@ void TstConsoleLogic::outputRules()
         existing << QString::fromStdString(e);
     QCOMPARE(existing.join(", "), says);
 #ifndef _WIN32
-    QCOMPARE(int(plan->mode()), 0640); // as the input allows; the consulted file does not count
+    QCOMPARE(int(output_mode(inputs)), 0640); // as the input allows; the consulted file does not count
 #endif
 
     const auto [asked, answer] = error_of([&] { plan->confirm("tool"); });

@@ -1,6 +1,7 @@
-// pieceout, twinscan and sumtally run as processes on real files: round trips, reports, and every
-// refusal and failure leaving the inputs intact and no partial output behind.
-#include "console/common/checksum_file.h"
+// The console tools run as processes on real files: round trips, reports, and every refusal and
+// failure leaving the inputs intact and no partial output behind.
+#include "common/console_tools.h"
+#include "console/checksum_file/checksum_file.h"
 #include "reference_sums.h"
 #include "test_files.h"
 #include "tool_runner.h"
@@ -9,21 +10,39 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
-const QString kPieceout = QStringLiteral(PIECEOUT_PATH);
-const QString kTwinscan = QStringLiteral(TWINSCAN_PATH);
-const QString kSumtally = QStringLiteral(SUMTALLY_PATH);
+using quarnel::ConsoleTool;
+
+// A tool's program name, from the tool table: it starts the tool's messages.
+QString name_of(ConsoleTool tool)
+{
+    const std::string_view name = quarnel::console_tool_name(tool);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// The tools as the build stages them.
+QString path_of(ConsoleTool tool) { return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + name_of(tool); }
+
+const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
+const QString kCompare = path_of(ConsoleTool::Compare);
+const QString kChecksum = path_of(ConsoleTool::Checksum);
+const QString kSplitJoinName = name_of(ConsoleTool::SplitJoin);
+const QString kCompareName = name_of(ConsoleTool::Compare);
+const QString kChecksumName = name_of(ConsoleTool::Checksum);
+
+// Where the compare tool saves its report on `first`.
+QString report_of(const QString &first) { return first + "." + kCompareName + ".txt"; }
 
 QByteArray random_bytes(qsizetype n, uint32_t seed)
 {
@@ -38,49 +57,23 @@ QString chunk(const QString &base, int i) { return base + QString::asprintf(".%0
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
 
-// Starts a tool in dir with stdin and stdout on /dev/null and stderr into errPath.
-pid_t start_tool(const QString &program, const QStringList &args, const QString &dir,
-                 const QString &errPath)
+QByteArray hex(uint32_t value) { return QByteArray::fromStdString(quarnel::hex8(value)); }
+
+// The three lines the checksum tool writes for a file named `name` holding `data`.
+QByteArray checksum_lines(const QByteArray &name, const QByteArray &data)
 {
-    std::vector<QByteArray> store{QFile::encodeName(program)};
-    for (const QString &a : args)
-        store.push_back(QFile::encodeName(a));
-    std::vector<char *> argv;
-    for (QByteArray &w : store)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const QByteArray workDir = QFile::encodeName(dir), err = QFile::encodeName(errPath);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workDir.constData()) != 0)
-            _exit(127);
-        const int devnull = open("/dev/null", O_RDWR);
-        const int errFd = open(err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(errFd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    return "SIZE (" + name + ") = " + QByteArray::number(data.size()) + "\nADLER32 (" + name +
+           ") = " + hex(reference_adler32(data)) + "\nFLETCHER32 (" + name + ") = " +
+           hex(reference_fletcher32(data)) + "\n";
 }
 
-// Waits (at most 60 s) for the tool; its exit code, -1 when killed by a signal.
-int wait_tool(pid_t pid)
+// The compare tool's byte to byte report on two identical files of `size` bytes.
+QByteArray identical_report(const QString &first, const QString &second, int size)
 {
-    int status = 0;
-    // Generous: a sanitizer build on a busy machine is many times slower.
-    for (int waited = 0; waited < 180000; ++waited) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (done < 0 && errno == ECHILD)
-            return -1; // reaped already
-        QThread::usleep(1000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
+    const QByteArray n = QByteArray::number(size);
+    return kCompareName.toUtf8() + ": byte to byte comparison\nfirst file:  " + first.toUtf8() +
+           " (" + n + " bytes)\nsecond file: " + second.toUtf8() + " (" + n +
+           " bytes)\ndiffering bytes: 0 of the " + n + " bytes both files have\nresult: identical\n";
 }
 
 // Sets or clears the immutable flag (ext4 and others; needs root); false where not possible.
@@ -109,7 +102,107 @@ bool safe_for_terminal(const QByteArray &text)
     return true;
 }
 
+// Polls `done` every millisecond until it holds; false when it did not within timeoutMs.
+bool wait_until(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QThread::usleep(1000);
+    }
+    return true;
+}
+
+// How many finished chunks a split into `dir` has parked under temporary names so far; -1 once
+// anything else but `input` is there (the split has begun to put its set in place).
+int parked_chunks(const QString &dir, const QString &input)
+{
+    int parked = 0;
+    for (const QString &e : entries(dir)) {
+        if (e.startsWith(".qbx-") && e.endsWith(".part"))
+            ++parked;
+        else if (e != input)
+            return -1;
+    }
+    return parked;
+}
+
+// Does the tool hold a file of `dir` open, other than `input`?
+bool holds_file_in(pid_t pid, const QString &dir, const QString &input)
+{
+    const QString prefix = QFileInfo(dir).canonicalFilePath() + "/";
+    const QString fds = QString("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target);
+        const QString link = QFile::decodeName(QByteArray(target, n > 0 ? int(n) : 0));
+        if (link.startsWith(prefix) && link != prefix + input)
+            return true;
+    }
+    return false;
+}
+
+// What a test does to a file of a finished set before the tool sees it.
+enum class Damage {
+    Remove,   // the file is gone
+    Truncate, // one byte shorter
+    Grow,     // one byte longer
+    Flip,     // one bit of its eleventh byte inverted
+    Extra,    // a file that was not there
+    Garble,   // no longer a checksum file
+    Folder,   // a folder in its place
+};
+struct Harm {
+    Damage damage;
+    QString file; // in the set's folder
+};
+using Harms = QList<Harm>;
+
+void inflict(const QString &dir, const Harms &harms)
+{
+    for (const Harm &h : harms) {
+        const QString path = dir + "/" + h.file;
+        switch (h.damage) {
+        case Damage::Remove:
+            QVERIFY(QFile::remove(path));
+            break;
+        case Damage::Truncate:
+            QVERIFY(QFile::resize(path, QFileInfo(path).size() - 1));
+            break;
+        case Damage::Grow:
+            write_file(path, read_file(path) + "x");
+            break;
+        case Damage::Flip: {
+            QByteArray c = read_file(path);
+            c[10] = char(c[10] ^ 0x10);
+            write_file(path, c);
+            break;
+        }
+        case Damage::Extra:
+            write_file(path, "stray");
+            break;
+        case Damage::Garble:
+            write_file(path, "garbage\n");
+            break;
+        case Damage::Folder:
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(dir).mkdir(h.file));
+            break;
+        }
+    }
+}
+
+// Where a tool says what the test looks for.
+enum class Stream { Out, Err };
+
+const QByteArray &said(const ToolRun &r, Stream stream) { return stream == Stream::Out ? r.out : r.err; }
+
 } // namespace
+
+Q_DECLARE_METATYPE(Harms)
+Q_DECLARE_METATYPE(Stream)
 
 class TstConsoleTools : public QObject {
     Q_OBJECT
@@ -143,12 +236,13 @@ private slots:
     void resplitWithAnOldChunkThatCannotGo();
     void killedLeavesNothing();
     void joinMatchesEntriesByName();
+    void hugeChecksumFileRefusedEarly_data();
     void hugeChecksumFileRefusedEarly();
     void namesFromChecksumFilesAreEscaped_data();
     void namesFromChecksumFilesAreEscaped();
     void checkListedFiles_data();
     void checkListedFiles();
-    void checkFilesOfSumtally();
+    void checkFilesSavedByTheChecksumTool();
     void oddNames();
     void compareReports_data();
     void compareReports();
@@ -190,7 +284,7 @@ void TstConsoleTools::splitJoinRoundTrip()
     write_file(input, data);
 
     // The front end passes the input path as OUTPUT, so the chunks land beside the input.
-    const ToolRun split = run_tool(kPieceout, {input, size, unit, save, input});
+    const ToolRun split = run_tool(kSplitJoin, {input, size, unit, save, input});
     QVERIFY2(split.exitCode == 0, split.err.constData());
     QCOMPARE(read_file(input), data);
     QByteArray joinedChunks;
@@ -224,7 +318,7 @@ void TstConsoleTools::splitJoinRoundTrip()
 
     // Join into the original name: the front end's default OUTPUT is the first chunk itself.
     QVERIFY(QFile::rename(input, input + ".orig"));
-    const ToolRun join = run_tool(kPieceout, {chunk(input, 1), chunk(input, 1)});
+    const ToolRun join = run_tool(kSplitJoin, {chunk(input, 1), chunk(input, 1)});
     QVERIFY2(join.exitCode == 0, join.err.constData());
     QCOMPARE(read_file(input), data);
     QByteArray chunksAfter;
@@ -237,57 +331,41 @@ void TstConsoleTools::splitJoinRoundTrip()
 
 void TstConsoleTools::joinRefusesDamagedSets_data()
 {
-    QTest::addColumn<QString>("damage");
+    QTest::addColumn<Harms>("harms");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("named");
-    QTest::newRow("missing middle chunk") << "remove 2" << 3 << "v.bin.002";
-    QTest::newRow("missing last chunk") << "remove 4" << 3 << "v.bin.004";
-    QTest::newRow("short chunk") << "truncate 3" << 5 << "v.bin.003";
-    QTest::newRow("changed chunk") << "flip 2" << 5 << "v.bin.002";
-    QTest::newRow("unlisted extra chunk") << "extra 5" << 5 << "v.bin.005";
-    QTest::newRow("malformed checksum file") << "garble" << 5 << "v.bin.checksum";
-    QTest::newRow("first chunk missing") << "remove 1" << 3 << "v.bin.001";
-    QTest::newRow("gap, no checksum file") << "gap 2" << 3 << "v.bin.002";
+    QTest::newRow("missing middle chunk") << Harms{{Damage::Remove, "v.bin.002"}} << 3 << "v.bin.002";
+    QTest::newRow("missing last chunk") << Harms{{Damage::Remove, "v.bin.004"}} << 3 << "v.bin.004";
+    QTest::newRow("short chunk") << Harms{{Damage::Truncate, "v.bin.003"}} << 5 << "v.bin.003";
+    QTest::newRow("changed chunk") << Harms{{Damage::Flip, "v.bin.002"}} << 5 << "v.bin.002";
+    QTest::newRow("unlisted extra chunk") << Harms{{Damage::Extra, "v.bin.005"}} << 5 << "v.bin.005";
+    QTest::newRow("malformed checksum file") << Harms{{Damage::Garble, "v.bin.checksum"}} << 5
+                                             << "v.bin.checksum";
+    QTest::newRow("first chunk missing") << Harms{{Damage::Remove, "v.bin.001"}} << 3 << "v.bin.001";
+    QTest::newRow("gap, no checksum file")
+        << Harms{{Damage::Remove, "v.bin.002"}, {Damage::Remove, "v.bin.checksum"}} << 3 << "v.bin.002";
 }
 
 void TstConsoleTools::joinRefusesDamagedSets()
 {
-    QFETCH(QString, damage);
+    QFETCH(Harms, harms);
     QFETCH(int, exitCode);
     QFETCH(QString, named);
     QTemporaryDir dir;
     const QString input = dir.filePath("v.bin");
     const QByteArray data = random_bytes(4000, 9);
     write_file(input, data);
-    QCOMPARE(run_tool(kPieceout, {input, "1000", "B", "Y", input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {input, "1000", "B", "Y", input}).exitCode, 0);
     QVERIFY(QFile::remove(input));
-
-    const QStringList parts = damage.split(' ');
-    const QString target = parts.size() > 1 ? chunk(input, parts[1].toInt()) : input + ".checksum";
-    if (parts[0] == "remove") {
-        QVERIFY(QFile::remove(target));
-    } else if (parts[0] == "truncate") {
-        QVERIFY(QFile::resize(target, 999));
-    } else if (parts[0] == "flip") {
-        QByteArray c = read_file(target);
-        c[500] = char(c[500] ^ 0x01);
-        write_file(target, c);
-    } else if (parts[0] == "gap") {
-        QVERIFY(QFile::remove(target));
-        QVERIFY(QFile::remove(input + ".checksum"));
-    } else if (parts[0] == "extra") {
-        write_file(target, "stray");
-    } else {
-        QByteArray c = read_file(target);
-        c.replace("ADLER32", "ADLER23");
-        write_file(target, c);
-    }
+    inflict(dir.path(), harms);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList before = entries(dir.path());
     QMap<QString, QByteArray> contents;
     for (const QString &e : before)
         contents[e] = read_file(dir.filePath(e));
 
-    const ToolRun join = run_tool(kPieceout, {chunk(input, 1), chunk(input, 1)});
+    const ToolRun join = run_tool(kSplitJoin, {chunk(input, 1), chunk(input, 1)});
     QCOMPARE(join.exitCode, exitCode);
     QVERIFY2(join.err.contains(named.toUtf8()), join.err.constData());
     QCOMPARE(join.err.count('\n'), 1); // one line
@@ -302,30 +380,30 @@ void TstConsoleTools::badCommandLines_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
-    QTest::newRow("pieceout no words") << kPieceout << QStringList{} << 2 << "usage: pieceout";
-    QTest::newRow("pieceout size 2 5") << kPieceout << QStringList{"in", "2", "5", "M", "Y", "out"}
-                                       << 2 << "expected 5 words";
-    QTest::newRow("pieceout size abc") << kPieceout << QStringList{"in", "abc", "M", "Y", "out"}
-                                       << 2 << "positive whole number";
-    QTest::newRow("pieceout size 0") << kPieceout << QStringList{"in", "0", "M", "Y", "out"} << 2
+    QTest::newRow("split/join, no words") << kSplitJoin << QStringList{} << 2 << "usage: " + kSplitJoinName;
+    QTest::newRow("split, size 2 5") << kSplitJoin << QStringList{"in", "2", "5", "M", "Y", "out"} << 2
+                                     << "expected 5 words";
+    QTest::newRow("split, size abc") << kSplitJoin << QStringList{"in", "abc", "M", "Y", "out"} << 2
                                      << "positive whole number";
-    QTest::newRow("pieceout size overflow")
-        << kPieceout << QStringList{"in", "18446744073709551616", "B", "Y", "out"} << 2 << "too large";
-    QTest::newRow("pieceout unit") << kPieceout << QStringList{"in", "5", "G", "Y", "out"} << 2
-                                   << "B, K or M";
-    QTest::newRow("pieceout flag") << kPieceout << QStringList{"in", "5", "M", "yes", "out"} << 2
-                                   << "Y or N";
-    QTest::newRow("pieceout join not .001") << kPieceout << QStringList{"v.avi.002", "v.avi"} << 2
-                                            << ".001";
-    QTest::newRow("twinscan three words") << kTwinscan << QStringList{"a", "b", "Y"} << 2
-                                          << "usage: twinscan";
-    QTest::newRow("twinscan mode") << kTwinscan << QStringList{"a", "b", "X", "N"} << 2 << "Y or N";
-    QTest::newRow("sumtally Y without output") << kSumtally << QStringList{"a", "Y"} << 2
-                                               << "usage: sumtally";
-    QTest::newRow("sumtally --check without a file") << kSumtally << QStringList{"--check"} << 2
-                                                     << "--check takes one checksum file";
-    QTest::newRow("sumtally help") << kSumtally << QStringList{"--help"} << 0 << "sumtally --check FILE";
-    QTest::newRow("pieceout version") << kPieceout << QStringList{"--version"} << 0 << "";
+    QTest::newRow("split, size 0") << kSplitJoin << QStringList{"in", "0", "M", "Y", "out"} << 2
+                                   << "positive whole number";
+    QTest::newRow("split, size overflow")
+        << kSplitJoin << QStringList{"in", "18446744073709551616", "B", "Y", "out"} << 2 << "too large";
+    QTest::newRow("split, unit") << kSplitJoin << QStringList{"in", "5", "G", "Y", "out"} << 2
+                                 << "B, K or M";
+    QTest::newRow("split, flag") << kSplitJoin << QStringList{"in", "5", "M", "yes", "out"} << 2
+                                 << "Y or N";
+    QTest::newRow("join, not .001") << kSplitJoin << QStringList{"v.avi.002", "v.avi"} << 2 << ".001";
+    QTest::newRow("compare, three words") << kCompare << QStringList{"a", "b", "Y"} << 2
+                                          << "usage: " + kCompareName;
+    QTest::newRow("compare, mode") << kCompare << QStringList{"a", "b", "X", "N"} << 2 << "Y or N";
+    QTest::newRow("checksum, Y without output") << kChecksum << QStringList{"a", "Y"} << 2
+                                                << "usage: " + kChecksumName;
+    QTest::newRow("checksum, --check without a file") << kChecksum << QStringList{"--check"} << 2
+                                                      << "--check takes one checksum file";
+    QTest::newRow("checksum, help") << kChecksum << QStringList{"--help"} << 0
+                                    << kChecksumName + " --check FILE";
+    QTest::newRow("split/join, version") << kSplitJoin << QStringList{"--version"} << 0 << "";
 }
 
 void TstConsoleTools::badCommandLines()
@@ -353,40 +431,40 @@ void TstConsoleTools::unusableInputs_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
-    QTest::newRow("split missing input") << kPieceout << QStringList{"nope", "1", "K", "Y", "out"}
+    QTest::newRow("split missing input") << kSplitJoin << QStringList{"nope", "1", "K", "Y", "out"}
                                          << "nope: No such file";
-    QTest::newRow("split a folder") << kPieceout << QStringList{"sub", "1", "K", "Y", "out"}
+    QTest::newRow("split a folder") << kSplitJoin << QStringList{"sub", "1", "K", "Y", "out"}
                                     << "sub: is a folder";
-    QTest::newRow("join missing") << kPieceout << QStringList{"nope.001", "out"} << "nope.001: No such";
-    QTest::newRow("join a folder") << kPieceout << QStringList{"sub.001", "out"} << "sub.001: is a folder";
-    QTest::newRow("compare missing second") << kTwinscan << QStringList{"a", "nope", "Y", "Y"}
+    QTest::newRow("join missing") << kSplitJoin << QStringList{"nope.001", "out"} << "nope.001: No such";
+    QTest::newRow("join a folder") << kSplitJoin << QStringList{"sub.001", "out"} << "sub.001: is a folder";
+    QTest::newRow("compare missing second") << kCompare << QStringList{"a", "nope", "Y", "Y"}
                                             << "nope: No such file";
-    QTest::newRow("compare a folder") << kTwinscan << QStringList{"sub", "a", "N", "N"}
+    QTest::newRow("compare a folder") << kCompare << QStringList{"sub", "a", "N", "N"}
                                       << "sub: is a folder";
-    QTest::newRow("checksum missing") << kSumtally << QStringList{"nope", "Y", "out"}
+    QTest::newRow("checksum missing") << kChecksum << QStringList{"nope", "Y", "out"}
                                       << "nope: No such file";
-    QTest::newRow("checksum a folder") << kSumtally << QStringList{"sub", "N"} << "sub: is a folder";
+    QTest::newRow("checksum a folder") << kChecksum << QStringList{"sub", "N"} << "sub: is a folder";
     // A FIFO is refused at once instead of waiting for a writer.
-    QTest::newRow("split a FIFO") << kPieceout << QStringList{"fifo", "1", "K", "Y", "out"}
+    QTest::newRow("split a FIFO") << kSplitJoin << QStringList{"fifo", "1", "K", "Y", "out"}
                                   << "fifo: is not a regular file";
-    QTest::newRow("join a FIFO chunk") << kPieceout << QStringList{"f.001", "out"}
+    QTest::newRow("join a FIFO chunk") << kSplitJoin << QStringList{"f.001", "out"}
                                        << "f.002: is not a regular file";
-    QTest::newRow("join a FIFO checksum file") << kPieceout << QStringList{"g.001", "out"}
+    QTest::newRow("join a FIFO checksum file") << kSplitJoin << QStringList{"g.001", "out"}
                                                << "g.checksum: is not a regular file";
-    QTest::newRow("compare a FIFO") << kTwinscan << QStringList{"fifo", "a", "Y", "N"}
+    QTest::newRow("compare a FIFO") << kCompare << QStringList{"fifo", "a", "Y", "N"}
                                     << "fifo: is not a regular file";
-    QTest::newRow("compare with a FIFO") << kTwinscan << QStringList{"a", "fifo", "N", "Y"}
+    QTest::newRow("compare with a FIFO") << kCompare << QStringList{"a", "fifo", "N", "Y"}
                                          << "fifo: is not a regular file";
-    QTest::newRow("checksum a FIFO") << kSumtally << QStringList{"fifo", "N"}
+    QTest::newRow("checksum a FIFO") << kChecksum << QStringList{"fifo", "N"}
                                      << "fifo: is not a regular file";
-    QTest::newRow("check a FIFO") << kSumtally << QStringList{"--check", "fifo"}
+    QTest::newRow("check a FIFO") << kChecksum << QStringList{"--check", "fifo"}
                                   << "fifo: is not a regular file";
     // Pseudo-files report a size of 0 yet give data: refused, never summed as empty.
-    QTest::newRow("checksum a pseudo-file") << kSumtally << QStringList{"/proc/self/status", "N"}
+    QTest::newRow("checksum a pseudo-file") << kChecksum << QStringList{"/proc/self/status", "N"}
                                             << "/proc/self/status: reports a size of 0 but holds data";
-    QTest::newRow("split a pseudo-file") << kPieceout << QStringList{"/proc/self/status", "1", "K", "N", "out"}
+    QTest::newRow("split a pseudo-file") << kSplitJoin << QStringList{"/proc/self/status", "1", "K", "N", "out"}
                                          << "/proc/self/status: reports a size of 0";
-    QTest::newRow("compare a pseudo-file") << kTwinscan << QStringList{"a", "/proc/self/status", "Y", "N"}
+    QTest::newRow("compare a pseudo-file") << kCompare << QStringList{"a", "/proc/self/status", "Y", "N"}
                                            << "/proc/self/status: reports a size of 0";
 }
 
@@ -417,18 +495,18 @@ void TstConsoleTools::inputsAreNeverOutputs_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("split onto the input's name") << kPieceout << QStringList{"x.001", "2", "B", "N", "x"};
+    QTest::newRow("split onto the input's name") << kSplitJoin << QStringList{"x.001", "2", "B", "N", "x"};
     QTest::newRow("split checksum onto the input")
-        << kPieceout << QStringList{"x.checksum", "2", "B", "Y", "x"};
-    QTest::newRow("split stale chunk is the input") << kPieceout
+        << kSplitJoin << QStringList{"x.checksum", "2", "B", "Y", "x"};
+    QTest::newRow("split stale chunk is the input") << kSplitJoin
                                                     << QStringList{"x.003", "100", "B", "N", "x"};
-    QTest::newRow("join onto a chunk") << kPieceout << QStringList{"x.001", "x.002"};
-    QTest::newRow("join onto a chunk via a link") << kPieceout << QStringList{"x.001", "link"};
-    QTest::newRow("join onto the checksum file") << kPieceout << QStringList{"x.001", "x.checksum"};
-    QTest::newRow("checksum onto the input") << kSumtally << QStringList{"x.001", "Y", "x.001"};
+    QTest::newRow("join onto a chunk") << kSplitJoin << QStringList{"x.001", "x.002"};
+    QTest::newRow("join onto a chunk via a link") << kSplitJoin << QStringList{"x.001", "link"};
+    QTest::newRow("join onto the checksum file") << kSplitJoin << QStringList{"x.001", "x.checksum"};
+    QTest::newRow("checksum onto the input") << kChecksum << QStringList{"x.001", "Y", "x.001"};
     QTest::newRow("report onto the other file")
-        << kTwinscan << QStringList{"x.001", "x.001.twinscan.txt", "Y", "Y"};
-    QTest::newRow("report onto the input via a link") << kTwinscan << QStringList{"x.003", "x.001", "Y", "Y"};
+        << kCompare << QStringList{"x.001", report_of("x.001"), "Y", "Y"};
+    QTest::newRow("report onto the input via a link") << kCompare << QStringList{"x.003", "x.001", "Y", "Y"};
 }
 
 void TstConsoleTools::inputsAreNeverOutputs()
@@ -436,68 +514,76 @@ void TstConsoleTools::inputsAreNeverOutputs()
     QFETCH(QString, tool);
     QFETCH(QStringList, args);
     QTemporaryDir dir;
-    for (const char *name : {"x.001", "x.002", "x.003", "x.checksum", "x.001.twinscan.txt"})
-        write_file(dir.filePath(name), QByteArray(name) + " content");
+    const QStringList files{"x.001", "x.002", "x.003", "x.checksum", report_of("x.001")};
+    for (const QString &name : files)
+        write_file(dir.filePath(name), name.toUtf8() + " content");
     QVERIFY(QFile::link(dir.filePath("x.002"), dir.filePath("link")));
-    QVERIFY(QFile::link(dir.filePath("x.003"), dir.filePath("x.003.twinscan.txt")));
+    QVERIFY(QFile::link(dir.filePath("x.003"), dir.filePath(report_of("x.003"))));
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path(), 0, true, "y"}); // even a yes does not help
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(entries(dir.path()), before);
-    for (const char *name : {"x.001", "x.002", "x.003", "x.checksum", "x.001.twinscan.txt"})
-        QCOMPARE(read_file(dir.filePath(name)), QByteArray(name) + " content");
+    for (const QString &name : files)
+        QCOMPARE(read_file(dir.filePath(name)), name.toUtf8() + " content");
 }
 
 void TstConsoleTools::existingOutputNeedsAYes_data()
 {
     QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("replacement"); // what the output holds once replaced
     QTest::addColumn<bool>("terminal");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("replaced");
-    for (const QString &tool : {kPieceout, kSumtally, kTwinscan}) {
-        const QString t = QFileInfo(tool).fileName();
-        QTest::newRow(qPrintable(t + " no terminal")) << tool << false << QByteArray() << false;
-        QTest::newRow(qPrintable(t + " answer n")) << tool << true << QByteArray("n") << false;
-        QTest::newRow(qPrintable(t + " answer empty")) << tool << true << QByteArray(" ") << false;
-        QTest::newRow(qPrintable(t + " answer y")) << tool << true << QByteArray("y") << true;
-        QTest::newRow(qPrintable(t + " answer yEs")) << tool << true << QByteArray(" yEs") << true;
-        QTest::newRow(qPrintable(t + " answer yes please")) << tool << true << QByteArray("yes please")
-                                                            << false;
+    // The folder holds "in" and "other", both "0123456789", and "in" as two chunks.
+    struct Output {
+        QString tool;
+        QStringList args;
+        QString output;
+        QByteArray replacement;
+    };
+    const QList<Output> outputs{
+        {kSplitJoin, {"in.001", "joined"}, "joined", "0123456789"},
+        {kChecksum, {"in", "Y", "sums"}, "sums", checksum_lines("in", "0123456789")},
+        {kCompare, {"in", "other", "Y", "Y"}, report_of("in"), identical_report("in", "other", 10)},
+    };
+    for (const Output &o : outputs) {
+        const QString t = QFileInfo(o.tool).fileName();
+        auto row = [&](const char *what, bool terminal, const QByteArray &answer, bool replaced) {
+            QTest::newRow(qPrintable(t + " " + what))
+                << o.tool << o.args << o.output << o.replacement << terminal << answer << replaced;
+        };
+        row("no terminal", false, QByteArray(), false);
+        row("answer n", true, "n", false);
+        row("answer empty", true, " ", false);
+        row("answer y", true, "y", true);
+        row("answer yEs", true, " yEs", true);
+        row("answer yes please", true, "yes please", false);
     }
 }
 
 void TstConsoleTools::existingOutputNeedsAYes()
 {
     QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, replacement);
     QFETCH(bool, terminal);
     QFETCH(QByteArray, answer);
     QFETCH(bool, replaced);
     QTemporaryDir dir;
     write_file(dir.filePath("in"), "0123456789");
     write_file(dir.filePath("other"), "0123456789");
-    QStringList args;
-    QString output;
-    if (tool == kPieceout) {
-        write_file(dir.filePath("in.001"), "01234");
-        write_file(dir.filePath("in.002"), "56789");
-        args = QStringList{"in.001", "joined"};
-        output = "joined";
-    } else if (tool == kSumtally) {
-        args = QStringList{"in", "Y", "sums"};
-        output = "sums";
-    } else {
-        args = QStringList{"in", "other", "Y", "Y"};
-        output = "in.twinscan.txt";
-    }
+    write_file(dir.filePath("in.001"), "01234");
+    write_file(dir.filePath("in.002"), "56789");
     write_file(dir.filePath(output), "old");
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path(), 0, terminal, answer});
     QCOMPARE(entries(dir.path()), before);
     if (replaced) {
         QVERIFY2(r.exitCode == 0, r.err.constData());
-        QVERIFY(read_file(dir.filePath(output)) != "old");
-        if (tool == kPieceout)
-            QCOMPARE(read_file(dir.filePath(output)), QByteArray("0123456789"));
+        QCOMPARE(read_file(dir.filePath(output)), replacement);
     } else {
         QCOMPARE(r.exitCode, 6);
         QCOMPARE(read_file(dir.filePath(output)), QByteArray("old"));
@@ -513,21 +599,21 @@ void TstConsoleTools::resplitRemovesStaleChunksOnlyAfterAYes()
     const QString input = dir.filePath("v");
     const QByteArray data = random_bytes(4000, 4);
     write_file(input, data);
-    QCOMPARE(run_tool(kPieceout, {input, "1000", "B", "Y", input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {input, "1000", "B", "Y", input}).exitCode, 0);
     const QByteArray oldSums = read_file(input + ".checksum");
 
     // Without a terminal nothing changes.
-    ToolRun r = run_tool(kPieceout, {input, "2000", "B", "N", input});
+    ToolRun r = run_tool(kSplitJoin, {input, "2000", "B", "N", input});
     QCOMPARE(r.exitCode, 6);
     QCOMPARE(read_file(input + ".checksum"), oldSums);
     QCOMPARE(read_file(chunk(input, 4)), data.mid(3000));
 
     // With a yes the old .003, .004 and checksum file go, so a later join cannot pick them up.
-    r = run_tool(kPieceout, {input, "2000", "B", "N", input}, {QString(), 0, true, "y"});
+    r = run_tool(kSplitJoin, {input, "2000", "B", "N", input}, {QString(), 0, true, "y"});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QCOMPARE(entries(dir.path()), (QStringList{"v", "v.001", "v.002"}));
     QVERIFY(QFile::remove(input));
-    QCOMPARE(run_tool(kPieceout, {chunk(input, 1), input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {chunk(input, 1), input}).exitCode, 0);
     QCOMPARE(read_file(input), data);
 }
 
@@ -536,14 +622,13 @@ void TstConsoleTools::diskFullLeavesNothing_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("named");
-    QTest::newRow("split, first chunk") << kPieceout << QStringList{"in", "2", "M", "Y", "in"} << "in.001";
-    QTest::newRow("split, checksum file") << kPieceout << QStringList{"small", "100", "B", "Y", "small"}
+    QTest::newRow("split, first chunk") << kSplitJoin << QStringList{"in", "2", "M", "Y", "in"} << "in.001";
+    QTest::newRow("split, checksum file") << kSplitJoin << QStringList{"small", "100", "B", "Y", "small"}
                                           << "small.checksum";
-    QTest::newRow("join") << kPieceout << QStringList{"part.001", "joined"} << "joined";
-    QTest::newRow("checksum file") << kSumtally
+    QTest::newRow("join") << kSplitJoin << QStringList{"part.001", "joined"} << "joined";
+    QTest::newRow("checksum file") << kChecksum
                                    << QStringList{"an input with a name long enough", "Y", "sums"} << "sums";
-    QTest::newRow("report") << kTwinscan << QStringList{"small", "in", "N", "Y"}
-                            << "small.twinscan.txt";
+    QTest::newRow("report") << kCompare << QStringList{"small", "in", "N", "Y"} << report_of("small");
 }
 
 void TstConsoleTools::diskFullLeavesNothing()
@@ -586,7 +671,7 @@ void TstConsoleTools::fullFilesystemLeavesNothing()
     auto unmount = qScopeGuard([&] { run_tool("/bin/umount", {mnt}); });
     const QByteArray data = random_bytes(3 << 20, 3);
     write_file(dir.filePath("in"), data);
-    const ToolRun r = run_tool(kPieceout, {"in", "700", "K", "Y", "small/in"}, {dir.path()});
+    const ToolRun r = run_tool(kSplitJoin, {"in", "700", "K", "Y", "small/in"}, {dir.path()});
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.contains("small/in.003: No space left on device"), r.err.constData());
     QCOMPARE(entries(mnt), QStringList());
@@ -595,26 +680,26 @@ void TstConsoleTools::fullFilesystemLeavesNothing()
 
 void TstConsoleTools::interruptRemovesPartialOutput()
 {
-    QTemporaryDir dir, logs;
+    QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(16 << 20, 2));
     const QStringList before = entries(dir.path());
-    // Thousands of small chunks keep the tool busy long enough to be interrupted halfway.
-    const pid_t pid = start_tool(kPieceout, {"in", "1", "K", "Y", "in"}, dir.path(), logs.filePath("err"));
-    QElapsedTimer waited;
-    waited.start();
-    // The line names ten outputs, then counts the rest: interrupt once more than ten exist.
-    while (entries(dir.path()).size() < 30 && waited.elapsed() < 20000)
-        QThread::usleep(200);
-    kill(pid, SIGINT);
-    const int code = wait_tool(pid);
-    if (code == 0)
-        QSKIP("the split finished before the interrupt arrived");
-    QCOMPARE(code, 130);
+    // 16384 chunks of 1 KiB; past 256 each is parked under a temporary name once written. The
+    // line names ten outputs, then counts the rest: interrupt once more than ten exist, with the
+    // tool stopped, so that most of the work certainly remains.
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path()});
+    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 30; }, 60000));
+    QVERIFY(split.pause());
+    const int parked = parked_chunks(dir.path(), "in");
+    QVERIFY2(parked >= 30 && parked < 16384, qPrintable(QString::number(parked)));
+    kill(split.pid(), SIGINT);
+    split.resume();
+    const ToolRun r = split.finish();
+    QCOMPARE(r.exitCode, 130);
     QCOMPARE(entries(dir.path()), before);
-    const QByteArray err = read_file(logs.filePath("err"));
-    QVERIFY2(err.startsWith("pieceout: interrupted; removed the unfinished in.001, in.002"), err.constData());
-    QVERIFY2(err.contains(" more\n"), err.constData());
-    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith(kSplitJoinName.toUtf8() + ": interrupted; removed the unfinished in.001, in.002"),
+             r.err.constData());
+    QVERIFY2(r.err.contains(" more\n"), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
 }
 
 void TstConsoleTools::interruptAtTheQuestionSaysNothing()
@@ -623,7 +708,7 @@ void TstConsoleTools::interruptAtTheQuestionSaysNothing()
     QTemporaryDir dir;
     write_file(dir.filePath("in"), "0123456789");
     write_file(dir.filePath("sums"), "old");
-    const ToolRun r = run_tool(kSumtally, {"in", "Y", "sums"}, {dir.path(), 0, true, "\x03"});
+    const ToolRun r = run_tool(kChecksum, {"in", "Y", "sums"}, {dir.path(), 0, true, "\x03"});
     QCOMPARE(r.exitCode, 130);
     QVERIFY2(r.err.contains("[y/N]"), r.err.constData());
     QVERIFY2(!r.err.contains("interrupted"), r.err.constData());
@@ -637,13 +722,13 @@ void TstConsoleTools::oddNames()
     const QString input = dir.filePath(QString::fromUtf8("my \"odd\" 'name' (ü, Å, 名).bin"));
     const QByteArray data = random_bytes(10001, 5);
     write_file(input, data);
-    QCOMPARE(run_tool(kPieceout, {input, "4", "K", "Y", input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {input, "4", "K", "Y", input}).exitCode, 0);
     QVERIFY(QFile::rename(input, input + ".orig"));
-    QCOMPARE(run_tool(kPieceout, {chunk(input, 1), chunk(input, 1)}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {chunk(input, 1), chunk(input, 1)}).exitCode, 0);
     QCOMPARE(read_file(input), data);
-    const ToolRun same = run_tool(kTwinscan, {input, input + ".orig", "Y", "N"});
+    const ToolRun same = run_tool(kCompare, {input, input + ".orig", "Y", "N"});
     QCOMPARE(same.exitCode, 0);
-    const ToolRun sums = run_tool(kSumtally, {input, "Y", input + ".check"});
+    const ToolRun sums = run_tool(kChecksum, {input, "Y", input + ".check"});
     QCOMPARE(sums.exitCode, 0);
     QVERIFY(read_file(input + ".check").contains(QFileInfo(input).fileName().toUtf8()));
 }
@@ -694,15 +779,15 @@ void TstConsoleTools::compareReports()
     QVERIFY(QDir(dir.path()).mkdir("b"));
     write_file(dir.filePath("a"), first);
     write_file(dir.filePath("b/a"), second);
-    const ToolRun shown = run_tool(kTwinscan, {"a", "b/a", mode, "N"}, {dir.path()});
+    const ToolRun shown = run_tool(kCompare, {"a", "b/a", mode, "N"}, {dir.path()});
     QCOMPARE(shown.exitCode, exitCode);
     for (const QString &l : lines)
         QVERIFY2(shown.out.contains(l.toUtf8()), shown.out.constData());
-    QVERIFY(!QFile::exists(dir.filePath("a.twinscan.txt")));
+    QVERIFY(!QFile::exists(dir.filePath(report_of("a"))));
 
-    const ToolRun saved = run_tool(kTwinscan, {"a", "b/a", mode, "Y"}, {dir.path()});
+    const ToolRun saved = run_tool(kCompare, {"a", "b/a", mode, "Y"}, {dir.path()});
     QCOMPARE(saved.exitCode, exitCode);
-    QVERIFY(saved.out.startsWith(read_file(dir.filePath("a.twinscan.txt"))));
+    QVERIFY(saved.out.startsWith(read_file(dir.filePath(report_of("a")))));
     QCOMPARE(read_file(dir.filePath("a")), first);
     QCOMPARE(read_file(dir.filePath("b/a")), second);
 }
@@ -713,20 +798,20 @@ void TstConsoleTools::checksumSaved()
     QVERIFY(QDir(dir.path()).mkpath("in"));
     QVERIFY(QDir(dir.path()).mkpath("out"));
     write_file(dir.filePath("in/v.avi"), "abcdefgh");
-    const ToolRun shown = run_tool(kSumtally, {"in/v.avi", "N"}, {dir.path()});
+    const ToolRun shown = run_tool(kChecksum, {"in/v.avi", "N"}, {dir.path()});
     QCOMPARE(shown.exitCode, 0);
     QVERIFY(shown.out.startsWith("SIZE (in/v.avi) = 8\nADLER32 (in/v.avi) = 0e000325\n"
                                  "FLETCHER32 (in/v.avi) = ebe19591\n"));
     QCOMPARE(entries(dir.filePath("in")), QStringList{"v.avi"});
 
     // Names in the file are relative to the checksum file's folder.
-    const ToolRun saved = run_tool(kSumtally, {"in/v.avi", "Y", "out/20060303_14.05.09_v.avi.check"},
+    const ToolRun saved = run_tool(kChecksum, {"in/v.avi", "Y", "out/20060303_14.05.09_v.avi.check"},
                                    {dir.path()});
     QCOMPARE(saved.exitCode, 0);
     QCOMPARE(read_file(dir.filePath("out/20060303_14.05.09_v.avi.check")),
              QByteArray("SIZE (../in/v.avi) = 8\nADLER32 (../in/v.avi) = 0e000325\n"
                         "FLETCHER32 (../in/v.avi) = ebe19591\n"));
-    QCOMPARE(run_tool(kSumtally, {"in/v.avi", "Y", "out"}, {dir.path()}).exitCode, 4);
+    QCOMPARE(run_tool(kChecksum, {"in/v.avi", "Y", "out"}, {dir.path()}).exitCode, 4);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"20060303_14.05.09_v.avi.check"});
 }
 
@@ -743,7 +828,7 @@ void TstConsoleTools::filesOver4GiB()
         QVERIFY(f.seek(hole));
         QCOMPARE(f.write(path == a ? tail : QByteArray("abXde")), tail.size());
     }
-    const ToolRun sums = run_tool(kSumtally, {a, "N"});
+    const ToolRun sums = run_tool(kChecksum, {a, "N"});
     QCOMPARE(sums.exitCode, 0);
     const uLong zerosAdler = uLong((hole % 65521) << 16 | 1); // zeros keep s1 = 1, s2 += s1
     const uint32_t adler = uint32_t(adler32(zerosAdler, reinterpret_cast<const Bytef *>(tail.data()),
@@ -755,7 +840,7 @@ void TstConsoleTools::filesOver4GiB()
                                 a.toUtf8() + ") = " + QByteArray::fromStdString(quarnel::hex8(fletcher));
     QVERIFY2(sums.out.startsWith(expected), sums.out.constData());
 
-    const ToolRun cmp = run_tool(kTwinscan, {a, b, "Y", "N"});
+    const ToolRun cmp = run_tool(kCompare, {a, b, "Y", "N"});
     QCOMPARE(cmp.exitCode, 1);
     QVERIFY2(cmp.out.contains("first difference at offset " + QByteArray::number(hole + 2) +
                               " (0x100001003): 0x63 in the first file, 0x58 in the second"),
@@ -770,17 +855,23 @@ void TstConsoleTools::longNamesWork_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("outputs");
-    const QString n251(251, 'n'), n246(246, 'c'), n242(242, 'r'), n255(255, 'o');
-    QTest::newRow("split, chunks of 255 bytes") << kPieceout << QStringList{"in", "4", "B", "N", n251}
-                                                << QStringList{n251 + ".001", n251 + ".003"};
+    QTest::addColumn<QByteArray>("first"); // what the first output holds
+    const QString n251(251, 'n'), n246(246, 'c'), n255(255, 'o');
+    const QString report(255 - report_of("").size(), 'r'); // its report's name takes 255 bytes
+    QTest::newRow("split, chunks of 255 bytes") << kSplitJoin << QStringList{"in", "4", "B", "N", n251}
+                                                << QStringList{n251 + ".001", n251 + ".003"}
+                                                << QByteArray("0123");
     QTest::newRow("split, checksum file of 255 bytes")
-        << kPieceout << QStringList{"in", "4", "B", "Y", n246}
-        << QStringList{n246 + ".001", n246 + ".003", n246 + ".checksum"};
-    QTest::newRow("join into 255 bytes") << kPieceout << QStringList{"j.001", n255} << QStringList{n255};
-    QTest::newRow("checksum file of 255 bytes") << kSumtally << QStringList{"in", "Y", n255}
-                                                << QStringList{n255};
-    QTest::newRow("report of 255 bytes") << kTwinscan << QStringList{n242, "in", "Y", "Y"}
-                                         << QStringList{n242 + ".twinscan.txt"};
+        << kSplitJoin << QStringList{"in", "4", "B", "Y", n246}
+        << QStringList{n246 + ".001", n246 + ".003", n246 + ".checksum"} << QByteArray("0123");
+    QTest::newRow("join into 255 bytes") << kSplitJoin << QStringList{"j.001", n255} << QStringList{n255}
+                                         << QByteArray("0123456789");
+    QTest::newRow("checksum file of 255 bytes") << kChecksum << QStringList{"in", "Y", n255}
+                                                << QStringList{n255}
+                                                << checksum_lines("in", "0123456789");
+    QTest::newRow("report of 255 bytes") << kCompare << QStringList{report, "in", "Y", "Y"}
+                                         << QStringList{report_of(report)}
+                                         << identical_report(report, "in", 10);
 }
 
 void TstConsoleTools::longNamesWork()
@@ -788,9 +879,10 @@ void TstConsoleTools::longNamesWork()
     QFETCH(QString, tool);
     QFETCH(QStringList, args);
     QFETCH(QStringList, outputs);
+    QFETCH(QByteArray, first);
     QTemporaryDir dir;
     write_file(dir.filePath("in"), "0123456789");
-    write_file(dir.filePath(QString(242, 'r')), "0123456789");
+    write_file(dir.filePath(QString(255 - report_of("").size(), 'r')), "0123456789");
     write_file(dir.filePath("j.001"), "01234");
     write_file(dir.filePath("j.002"), "56789");
     const QStringList before = entries(dir.path());
@@ -800,8 +892,7 @@ void TstConsoleTools::longNamesWork()
         QVERIFY2(QFile::exists(dir.filePath(o)), qPrintable(o));
     for (const QString &e : entries(dir.path()))
         QVERIFY2(before.contains(e) || !e.startsWith('.'), qPrintable(e));
-    if (tool == kPieceout && args.size() == 2)
-        QCOMPARE(read_file(dir.filePath(outputs[0])), QByteArray("0123456789"));
+    QCOMPARE(read_file(dir.filePath(outputs[0])), first);
 }
 
 void TstConsoleTools::outputsNoMoreReadableThanInputs_data()
@@ -811,19 +902,19 @@ void TstConsoleTools::outputsNoMoreReadableThanInputs_data()
     QTest::addColumn<int>("inputMode");
     QTest::addColumn<int>("umask");
     QTest::addColumn<int>("outputMode");
-    QTest::newRow("split of a private file") << kPieceout << QStringList{"in", "4", "B", "Y", "in"}
+    QTest::newRow("split of a private file") << kSplitJoin << QStringList{"in", "4", "B", "Y", "in"}
                                              << 0600 << 022 << 0600;
-    QTest::newRow("split, umask on top") << kPieceout << QStringList{"in", "4", "B", "Y", "in"} << 0664
+    QTest::newRow("split, umask on top") << kSplitJoin << QStringList{"in", "4", "B", "Y", "in"} << 0664
                                          << 027 << 0640;
-    QTest::newRow("split of a read-only file") << kPieceout << QStringList{"in", "4", "B", "N", "in"}
+    QTest::newRow("split of a read-only file") << kSplitJoin << QStringList{"in", "4", "B", "N", "in"}
                                                << 0444 << 022 << 0444;
-    QTest::newRow("split, no execute bits") << kPieceout << QStringList{"in", "4", "B", "N", "in"} << 0755
+    QTest::newRow("split, no execute bits") << kSplitJoin << QStringList{"in", "4", "B", "N", "in"} << 0755
                                             << 022 << 0644;
-    QTest::newRow("join of private chunks") << kPieceout << QStringList{"part.001", "joined"} << 0600
+    QTest::newRow("join of private chunks") << kSplitJoin << QStringList{"part.001", "joined"} << 0600
                                             << 022 << 0600;
-    QTest::newRow("checksum of a private file") << kSumtally << QStringList{"in", "Y", "sums"} << 0600
+    QTest::newRow("checksum of a private file") << kChecksum << QStringList{"in", "Y", "sums"} << 0600
                                                 << 022 << 0600;
-    QTest::newRow("report on a private file") << kTwinscan << QStringList{"other", "in", "Y", "Y"}
+    QTest::newRow("report on a private file") << kCompare << QStringList{"other", "in", "Y", "Y"}
                                               << 0600 << 022 << 0600;
 }
 
@@ -862,10 +953,10 @@ void TstConsoleTools::closedStdoutAfterKeptOutputs_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("checksum saved") << kSumtally << QStringList{"in", "Y", "sums"} << 7 << "sums";
-    QTest::newRow("split") << kPieceout << QStringList{"in", "4", "B", "Y", "in"} << 7 << "in.checksum";
-    QTest::newRow("files differ: that status stays") << kTwinscan << QStringList{"in", "other", "Y", "Y"}
-                                                     << 1 << "in.twinscan.txt";
+    QTest::newRow("checksum saved") << kChecksum << QStringList{"in", "Y", "sums"} << 7 << "sums";
+    QTest::newRow("split") << kSplitJoin << QStringList{"in", "4", "B", "Y", "in"} << 7 << "in.checksum";
+    QTest::newRow("files differ: that status stays") << kCompare << QStringList{"in", "other", "Y", "Y"}
+                                                     << 1 << report_of("in");
 }
 
 void TstConsoleTools::closedStdoutAfterKeptOutputs()
@@ -889,33 +980,27 @@ void TstConsoleTools::splitOfInputRewrittenMeanwhileFails()
 {
     // The input rewritten in place (same size) while split: chunks and sums would describe no
     // version of it, so the split fails and leaves nothing.
-    QTemporaryDir dir, logs;
+    QTemporaryDir dir;
     const QString input = dir.filePath("in");
-    write_file(input, random_bytes(16 << 20, 7));
-    const QStringList before = entries(dir.path());
-    const pid_t pid = start_tool(kPieceout, {"in", "1", "K", "Y", "in"}, dir.path(), logs.filePath("err"));
-    QElapsedTimer waited;
-    waited.start();
-    while (entries(dir.path()).size() < 10 && waited.elapsed() < 20000)
-        QThread::usleep(200);
-    int status = 0;
-    int rewrites = 0;
+    write_file(input, random_bytes(4 << 20, 7));
+    // Its time stamp an hour back: the rewrite changes it, however coarse the clock.
     QFile f(input);
     QVERIFY(f.open(QIODevice::ReadWrite));
-    while (waitpid(pid, &status, WNOHANG) == 0 && waited.elapsed() < 60000) {
-        f.seek(QRandomGenerator::global()->bounded(16 << 20));
-        f.write("X");
-        f.flush();
-        ++rewrites;
-        QThread::usleep(1000);
-    }
-    QVERIFY(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0)
-        QSKIP("the split finished before the input was rewritten");
-    QVERIFY(rewrites > 0);
-    const QByteArray err = read_file(logs.filePath("err"));
-    QCOMPARE(WEXITSTATUS(status), 3);
-    QVERIFY2(err.contains("in: changed while being read"), err.constData());
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    const QStringList before = entries(dir.path());
+    // Stopped once a few of its 4096 chunks are written, long before it puts them in place.
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path(), 0, false, {}, false, -1, 0, 180});
+    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 10; }, 60000));
+    QVERIFY(split.pause());
+    const int parked = parked_chunks(dir.path(), "in");
+    QVERIFY2(parked >= 10 && parked < 4096, qPrintable(QString::number(parked)));
+    QVERIFY(f.seek(2 << 20));
+    QCOMPARE(f.write("X"), 1);
+    QVERIFY(f.flush());
+    split.resume();
+    const ToolRun r = split.finish();
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains("in: changed while being read"), r.err.constData());
     QCOMPARE(entries(dir.path()), before);
 }
 
@@ -923,21 +1008,19 @@ void TstConsoleTools::fileAppearingDuringASplitUndoesIt()
 {
     // Another program writes a file of the last chunk's name while the split works: the split
     // keeps that file and takes back its own chunks, so no join can mix the two.
-    QTemporaryDir dir, logs;
+    QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(4 << 20, 12));
-    const pid_t pid = start_tool(kPieceout, {"in", "1", "K", "Y", "in"}, dir.path(), logs.filePath("err"));
-    QElapsedTimer waited;
-    waited.start();
-    while (entries(dir.path()).size() < 10 && waited.elapsed() < 20000)
-        QThread::usleep(200);
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path(), 0, false, {}, false, -1, 0, 180});
+    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 10; }, 60000));
+    QVERIFY(split.pause());
+    const int parked = parked_chunks(dir.path(), "in");
+    QVERIFY2(parked >= 10 && parked < 4096, qPrintable(QString::number(parked)));
     write_file(dir.filePath("in.4096"), "foreign");
-    const int code = wait_tool(pid);
-    if (code == 0)
-        QSKIP("the split finished before the file appeared");
-    const QByteArray err = read_file(logs.filePath("err"));
-    QCOMPARE(code, 6);
-    QVERIFY2(err.contains("in.4096: appeared while working; not replaced; nothing was changed"),
-             err.constData());
+    split.resume();
+    const ToolRun r = split.finish();
+    QCOMPARE(r.exitCode, 6);
+    QVERIFY2(r.err.contains("in.4096: appeared while working; not replaced; nothing was changed"),
+             r.err.constData());
     QCOMPARE(entries(dir.path()), (QStringList{"in", "in.4096"}));
     QCOMPARE(read_file(dir.filePath("in.4096")), QByteArray("foreign"));
 }
@@ -947,7 +1030,7 @@ void TstConsoleTools::resplitWithAnOldChunkThatCannotGo()
     QTemporaryDir dir;
     const QString input = dir.filePath("v");
     write_file(input, random_bytes(4000, 8));
-    QCOMPARE(run_tool(kPieceout, {input, "1000", "B", "Y", input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {input, "1000", "B", "Y", input}).exitCode, 0);
     const QStringList before = entries(dir.path());
     QMap<QString, QByteArray> contents;
     for (const QString &e : before)
@@ -957,7 +1040,7 @@ void TstConsoleTools::resplitWithAnOldChunkThatCannotGo()
     auto clear = qScopeGuard([&] { set_immutable(chunk(input, 4), false); });
 
     // .004 cannot be removed: the new set of two is not put in place over the old one.
-    const ToolRun r = run_tool(kPieceout, {input, "2000", "B", "Y", input}, {QString(), 0, true, "y"});
+    const ToolRun r = run_tool(kSplitJoin, {input, "2000", "B", "Y", input}, {QString(), 0, true, "y"});
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.contains("v.004: could not remove the old file: Operation not permitted; nothing was "
                             "changed"),
@@ -966,38 +1049,22 @@ void TstConsoleTools::resplitWithAnOldChunkThatCannotGo()
     for (const QString &e : before)
         QCOMPARE(read_file(dir.filePath(e)), contents[e]);
     QVERIFY(QFile::remove(input));
-    QCOMPARE(run_tool(kPieceout, {chunk(input, 1), input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {chunk(input, 1), input}).exitCode, 0);
 }
 
 void TstConsoleTools::killedLeavesNothing()
 {
-    // An output is an unnamed file until it is complete: even a kill -9 leaves nothing. sumtally
-    // creates its output before reading; a 4 GiB sparse input keeps it reading for a while.
-    QTemporaryDir dir, logs;
+    // An output is an unnamed file until it is complete: even a kill -9 leaves nothing. The
+    // checksum tool creates its output before reading; a sparse input of 256 GiB keeps it reading
+    // for minutes, so it is certainly killed at work.
+    QTemporaryDir dir;
     write_file(dir.filePath("big"), "");
-    QVERIFY(QFile::resize(dir.filePath("big"), qint64(4) << 30));
+    QVERIFY(QFile::resize(dir.filePath("big"), qint64(256) << 30));
     const QStringList before = entries(dir.path());
-    const pid_t pid = start_tool(kSumtally, {"big", "Y", "sums"}, dir.path(), logs.filePath("err"));
-    // Once the tool holds an output file in the folder, kill it.
-    const QString prefix = QFileInfo(dir.path()).canonicalFilePath() + "/";
-    bool writing = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!writing && waited.elapsed() < 20000 && waitpid(pid, nullptr, WNOHANG) == 0) {
-        const QString fds = QString("/proc/%1/fd").arg(pid);
-        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            char target[4096];
-            const ssize_t n = readlink(QFile::encodeName(fds + "/" + fd).constData(), target, sizeof target);
-            const QString link = QFile::decodeName(QByteArray(target, n > 0 ? int(n) : 0));
-            if (link.startsWith(prefix) && !link.endsWith("/big"))
-                writing = true;
-        }
-        QThread::usleep(1000);
-    }
-    kill(pid, SIGKILL);
-    wait_tool(pid);
-    if (!writing)
-        QSKIP("sumtally finished before it could be killed");
+    StartedTool sum(kChecksum, {"big", "Y", "sums"}, {dir.path()});
+    QVERIFY(wait_until([&] { return holds_file_in(sum.pid(), dir.path(), "big"); }, 60000));
+    kill(sum.pid(), SIGKILL);
+    QCOMPARE(sum.finish().signal, SIGKILL);
     QCOMPARE(entries(dir.path()), before);
 }
 
@@ -1009,60 +1076,82 @@ void TstConsoleTools::joinMatchesEntriesByName()
     const QString input = dir.filePath("v.bin");
     const QByteArray data = random_bytes(4000, 10);
     write_file(input, data);
-    QCOMPARE(run_tool(kPieceout, {input, "1000", "B", "Y", input}).exitCode, 0);
+    QCOMPARE(run_tool(kSplitJoin, {input, "1000", "B", "Y", input}).exitCode, 0);
     QVERIFY(QFile::remove(input));
     QList<QByteArray> lines = read_file(input + ".checksum").trimmed().split('\n');
     std::reverse(lines.begin(), lines.end());
     for (QByteArray &l : lines)
         l.replace("(v.bin.", "(./v.bin.");
     write_file(input + ".checksum", lines.join('\n') + "\n");
-    const ToolRun r = run_tool(kPieceout, {chunk(input, 1), input});
+    const ToolRun r = run_tool(kSplitJoin, {chunk(input, 1), input});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY(r.out.contains("verified against"));
     QCOMPARE(read_file(input), data);
+}
+
+void TstConsoleTools::hugeChecksumFileRefusedEarly_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("join") << kSplitJoin << QStringList{"v.001", "joined"};
+    QTest::newRow("check") << kChecksum << QStringList{"--check", "v.checksum"};
 }
 
 void TstConsoleTools::hugeChecksumFileRefusedEarly()
 {
     // A checksum file of 1 GiB (sparse: quick to make) is refused with one line, under a memory
     // limit far below its size.
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
     QTemporaryDir dir;
     write_file(dir.filePath("v.001"), "abc");
     write_file(dir.filePath("v.checksum"), "");
     QVERIFY(QFile::resize(dir.filePath("v.checksum"), qint64(1) << 30));
     RunOptions options{dir.path()};
     options.memoryLimit = size_t(256) << 20;
-    for (const QStringList &args : {QStringList{"v.001", "joined"}, QStringList{"--check", "v.checksum"}}) {
-        const ToolRun r = run_tool(args.size() == 2 && args[0] == "--check" ? kSumtally : kPieceout, args,
-                                   options);
-        QCOMPARE(r.exitCode, 5);
-        // Far below the file's size (AddressSanitizer alone may hold 256 MiB in its quarantine).
-        QVERIFY2(r.peakMemory < (size_t(512) << 20), QByteArray::number(qulonglong(r.peakMemory)));
-        QVERIFY2(r.err.contains("v.checksum: a line is longer than"), r.err.constData());
-        QCOMPARE(r.err.count('\n'), 1);
-    }
+    const ToolRun r = run_tool(tool, args, options);
+    QCOMPARE(r.exitCode, 5);
+    // Far below the file's size (AddressSanitizer alone may hold 256 MiB in its quarantine).
+    QVERIFY2(r.peakMemory < (size_t(512) << 20), QByteArray::number(qulonglong(r.peakMemory)));
+    QVERIFY2(r.err.contains("v.checksum: a line is longer than"), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
     QCOMPARE(entries(dir.path()), (QStringList{"v.001", "v.checksum"}));
 }
 
 void TstConsoleTools::namesFromChecksumFilesAreEscaped_data()
 {
     QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<Stream>("stream"); // where the name is shown
+    QTest::addColumn<int>("errLines");
     QTest::addColumn<QByteArray>("name");  // as written in the checksum file
     QTest::addColumn<QByteArray>("shown");
+    // The name is a second whole-file entry beside "v", which the join names as the problem; the
+    // check finds no such file.
+    const QStringList join{"v.001", "joined"}, check{"--check", "v.checksum"};
     const QByteArray title("\x1b]0;owned\x07\x1b[31m");
-    QTest::newRow("join, escape sequences") << kPieceout << title << QByteArray("\\x1b]0;owned\\x07\\x1b[31m");
-    QTest::newRow("join, escaped line break") << kPieceout << QByteArray("a\\nb") << QByteArray("a\\nb");
-    QTest::newRow("join, long name") << kPieceout << QByteArray(4096, 'L') << QByteArray(4096, 'L');
-    QTest::newRow("check, escape sequences") << kSumtally << title
+    QTest::newRow("join, escape sequences") << kSplitJoin << join << 5 << Stream::Err << 1 << title
+                                            << QByteArray("\\x1b]0;owned\\x07\\x1b[31m");
+    QTest::newRow("join, escaped line break") << kSplitJoin << join << 5 << Stream::Err << 1
+                                              << QByteArray("a\\nb") << QByteArray("a\\nb");
+    QTest::newRow("join, long name") << kSplitJoin << join << 5 << Stream::Err << 1
+                                     << QByteArray(4096, 'L') << QByteArray(4096, 'L');
+    QTest::newRow("check, escape sequences") << kChecksum << check << 3 << Stream::Out << 0 << title
                                              << QByteArray("\\x1b]0;owned\\x07\\x1b[31m: MISSING");
-    QTest::newRow("check, escaped line break") << kSumtally << QByteArray("a\\nb")
-                                               << QByteArray("a\\nb: MISSING");
-    QTest::newRow("check, not UTF-8") << kSumtally << QByteArray("caf\xe9") << QByteArray("caf\\xe9: MISSING");
+    QTest::newRow("check, escaped line break") << kChecksum << check << 3 << Stream::Out << 0
+                                               << QByteArray("a\\nb") << QByteArray("a\\nb: MISSING");
+    QTest::newRow("check, not UTF-8") << kChecksum << check << 3 << Stream::Out << 0
+                                      << QByteArray("caf\xe9") << QByteArray("caf\\xe9: MISSING");
 }
 
 void TstConsoleTools::namesFromChecksumFilesAreEscaped()
 {
     QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(Stream, stream);
+    QFETCH(int, errLines);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, shown);
     QTemporaryDir dir;
@@ -1070,100 +1159,89 @@ void TstConsoleTools::namesFromChecksumFilesAreEscaped()
     write_file(dir.filePath("v.001"), "abc");
     const QByteArray start = name.contains('\\') ? "\\" : "";
     const QByteArray sums = ") = 3\nADLER32 (%1) = 024d0127\nFLETCHER32 (%1) = " +
-                            QByteArray::fromStdString(quarnel::hex8(reference_fletcher32("abc"))) + "\n";
+                            hex(reference_fletcher32("abc")) + "\n";
     auto facts = [&](const QByteArray &n) {
         return start + "SIZE (" + n + QByteArray(sums).replace("%1", n).replace("\nA", "\n" + start + "A")
                                                      .replace("\nF", "\n" + start + "F");
     };
-    // The name is a second whole-file entry beside "v", which the join names as the problem.
     write_file(dir.filePath("v.checksum"), facts("v") + facts("v.001") + facts(name));
-    const QStringList args = tool == kPieceout ? QStringList{"v.001", "joined"}
-                                               : QStringList{"--check", "v.checksum"};
-    const ToolRun r = run_tool(tool, args, {dir.path(), 0, false, {}});
-    QCOMPARE(r.exitCode, tool == kPieceout ? 5 : 3);
-    const QByteArray said = tool == kPieceout ? r.err : r.out;
-    QVERIFY2(said.contains(shown), said.constData());
+    const ToolRun r = run_tool(tool, args, {dir.path()});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(said(r, stream).contains(shown), said(r, stream).constData());
     QVERIFY2(safe_for_terminal(r.out + r.err), (r.out + r.err).constData());
-    if (tool == kPieceout)
-        QCOMPARE(r.err.count('\n'), 1);
+    QCOMPARE(r.err.count('\n'), errLines);
 }
 
 void TstConsoleTools::checkListedFiles_data()
 {
-    QTest::addColumn<QString>("damage");
+    QTest::addColumn<Harms>("harms");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QStringList>("lines"); // on stdout, or on stderr when the file is refused
-    QTest::newRow("all match") << "" << 0
+    QTest::addColumn<Stream>("stream"); // stdout; stderr when the checksum file is refused
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("all match") << Harms{} << 0 << Stream::Out
                                << QStringList{"v: OK\n", "v.001: OK\n", "v.003: OK\n",
-                                              "sumtally: 4 files checked", "4 OK, 0 FAILED, 0 MISSING"};
-    QTest::newRow("changed") << "flip v.002" << 5
+                                              kChecksumName + ": 4 files checked",
+                                              "4 OK, 0 FAILED, 0 MISSING"};
+    QTest::newRow("changed") << Harms{{Damage::Flip, "v.002"}} << 5 << Stream::Out
                              << QStringList{"v.002: FAILED (ADLER32 ", ", listed ", "v.003: OK\n",
                                             "3 OK, 1 FAILED, 0 MISSING"};
-    QTest::newRow("longer") << "grow v.001" << 5 << QStringList{"v.001: FAILED (size 1001, listed 1000)\n"};
-    QTest::newRow("missing") << "remove v.003" << 3 << QStringList{"v.003: MISSING\n", "v.002: OK\n"};
-    QTest::newRow("changed and missing") << "flip v.002, remove v" << 5
+    QTest::newRow("longer") << Harms{{Damage::Grow, "v.001"}} << 5 << Stream::Out
+                            << QStringList{"v.001: FAILED (size 1001, listed 1000)\n"};
+    QTest::newRow("missing") << Harms{{Damage::Remove, "v.003"}} << 3 << Stream::Out
+                             << QStringList{"v.003: MISSING\n", "v.002: OK\n"};
+    QTest::newRow("changed and missing") << Harms{{Damage::Flip, "v.002"}, {Damage::Remove, "v"}} << 5
+                                         << Stream::Out
                                          << QStringList{"v: MISSING\n", "2 OK, 1 FAILED, 1 MISSING"};
-    QTest::newRow("a folder in its place") << "folder v.001" << 3
-                                           << QStringList{"v.001: UNREADABLE (is a folder, not a file)\n"};
-    QTest::newRow("malformed checksum file") << "garble" << 5 << QStringList{"set/v.checksum: line 1: "};
-    QTest::newRow("no checksum file") << "remove v.checksum" << 3
+    QTest::newRow("a folder in its place")
+        << Harms{{Damage::Folder, "v.001"}} << 3 << Stream::Out
+        << QStringList{"v.001: UNREADABLE (is a folder, not a file)\n"};
+    QTest::newRow("malformed checksum file") << Harms{{Damage::Garble, "v.checksum"}} << 5 << Stream::Err
+                                             << QStringList{"set/v.checksum: line 1: "};
+    QTest::newRow("no checksum file") << Harms{{Damage::Remove, "v.checksum"}} << 3 << Stream::Err
                                       << QStringList{"set/v.checksum: No such file"};
 }
 
 void TstConsoleTools::checkListedFiles()
 {
-    QFETCH(QString, damage);
+    QFETCH(Harms, harms);
     QFETCH(int, exitCode);
+    QFETCH(Stream, stream);
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const QString set = dir.filePath("set");
     QVERIFY(QDir(dir.path()).mkdir("set"));
     write_file(set + "/v", random_bytes(3000, 11));
-    QCOMPARE(run_tool(kPieceout, {"v", "1000", "B", "Y", "v"}, {set}).exitCode, 0);
-    for (const QString &d : damage.split(", ", Qt::SkipEmptyParts)) {
-        const QString what = d.section(' ', 0, 0), path = set + "/" + d.section(' ', 1);
-        if (what == "flip") {
-            QByteArray c = read_file(path);
-            c[10] = char(c[10] ^ 0x10);
-            write_file(path, c);
-        } else if (what == "grow") {
-            write_file(path, read_file(path) + "x");
-        } else if (what == "remove") {
-            QVERIFY(QFile::remove(path));
-        } else if (what == "folder") {
-            QVERIFY(QFile::remove(path));
-            QVERIFY(QDir(set).mkdir(d.section(' ', 1)));
-        } else {
-            write_file(set + "/v.checksum", "garbage\n");
-        }
-    }
+    QCOMPARE(run_tool(kSplitJoin, {"v", "1000", "B", "Y", "v"}, {set}).exitCode, 0);
+    inflict(set, harms);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList before = entries(set);
     // Run from the folder above: names are found relative to the checksum file.
-    const ToolRun r = run_tool(kSumtally, {"--check", "set/v.checksum"}, {dir.path()});
+    const ToolRun r = run_tool(kChecksum, {"--check", "set/v.checksum"}, {dir.path()});
     QCOMPARE(r.exitCode, exitCode);
-    const QByteArray said = lines[0].startsWith("set/") ? r.err : r.out;
     for (const QString &l : lines)
-        QVERIFY2(said.contains(l.toUtf8()), (r.out + r.err).constData());
+        QVERIFY2(said(r, stream).contains(l.toUtf8()), (r.out + r.err).constData());
     QCOMPARE(entries(set), before);
 }
 
-void TstConsoleTools::checkFilesOfSumtally()
+void TstConsoleTools::checkFilesSavedByTheChecksumTool()
 {
-    // A file saved by sumtally in another folder names "../in/...": checked from anywhere; a
-    // file literally named --check is reached as ./--check.
+    // A file saved by the checksum tool in another folder names "../in/...": checked from
+    // anywhere; a file literally named --check is reached as ./--check.
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("in"));
     QVERIFY(QDir(dir.path()).mkpath("out"));
     write_file(dir.filePath("in/--check"), "abcdefgh");
-    QCOMPARE(run_tool(kSumtally, {"./--check", "Y", "../out/x.check"}, {dir.filePath("in")}).exitCode, 0);
+    QCOMPARE(run_tool(kChecksum, {"./--check", "Y", "../out/x.check"}, {dir.filePath("in")}).exitCode, 0);
     QCOMPARE(read_file(dir.filePath("out/x.check")),
              QByteArray("SIZE (../in/--check) = 8\nADLER32 (../in/--check) = 0e000325\n"
                         "FLETCHER32 (../in/--check) = ebe19591\n"));
-    ToolRun r = run_tool(kSumtally, {"--check", dir.filePath("out/x.check")});
+    ToolRun r = run_tool(kChecksum, {"--check", dir.filePath("out/x.check")});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.startsWith("../in/--check: OK\nsumtally: 1 file checked"), r.out.constData());
+    QVERIFY2(r.out.startsWith("../in/--check: OK\n" + kChecksumName.toUtf8() + ": 1 file checked"),
+             r.out.constData());
     write_file(dir.filePath("in/--check"), "abcdefgX");
-    r = run_tool(kSumtally, {"--check", "out/x.check"}, {dir.path()});
+    r = run_tool(kChecksum, {"--check", "out/x.check"}, {dir.path()});
     QCOMPARE(r.exitCode, 5);
     QVERIFY2(r.out.startsWith("../in/--check: FAILED (ADLER32 "), r.out.constData());
     QVERIFY2(r.out.contains(", listed 0e000325; FLETCHER32 "), r.out.constData());

@@ -1,9 +1,9 @@
 // Every checksum kernel against zlib's adler32() and a plain Fletcher-32, and the streaming state.
-#include "console/common/dispatch.h"
-#include "console/common/errors.h"
-#include "console/common/sum_file.h"
-#include "console/common/sums.h"
-#include "console/common/sums_fold.h"
+#include "console/cli/errors.h"
+#include "console/sums/dispatch.h"
+#include "console/sums/sum_file.h"
+#include "console/sums/sums.h"
+#include "console/sums/sums_fold.h"
 #include "reference_sums.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The command-line words of the three tools: NUL-separated words from the input. What is accepted
 // must be exactly what the words say; every refusal carries a message.
-#include "console/common/args.h"
+#include "console/cli/args.h"
 #include "tests/fuzz/require.h"
 
 #include <cstdint>
@@ -58,10 +58,10 @@ void check_chunk_size(const std::string &size, const std::string &unit)
     }
 }
 
-void check_pieceout(const std::vector<std::string> &w)
+void check_split_join(const std::vector<std::string> &w)
 {
-    const auto r = parse_pieceout(w);
-    require(r.special == expected_special(w), "--help/--version misread (pieceout)");
+    const auto r = parse_split_join(w);
+    require(r.special == expected_special(w), "--help/--version misread (split/join)");
     if (r.special != Special::None)
         return;
     if (!r.error.empty())
@@ -81,10 +81,10 @@ void check_pieceout(const std::vector<std::string> &w)
     require(is_flag(w[3]) && s.saveChecksum == (w[3] == "Y"), "split flag differs from the word");
 }
 
-void check_twinscan(const std::vector<std::string> &w)
+void check_compare(const std::vector<std::string> &w)
 {
-    const auto r = parse_twinscan(w);
-    require(r.special == expected_special(w), "--help/--version misread (twinscan)");
+    const auto r = parse_compare(w);
+    require(r.special == expected_special(w), "--help/--version misread (compare)");
     if (r.special != Special::None || !r.error.empty())
         return;
     const CompareOptions &o = r.options;
@@ -95,10 +95,10 @@ void check_twinscan(const std::vector<std::string> &w)
             "compare flags differ from the words");
 }
 
-void check_sumtally(const std::vector<std::string> &w)
+void check_checksum(const std::vector<std::string> &w)
 {
-    const auto r = parse_sumtally(w);
-    require(r.special == expected_special(w), "--help/--version misread (sumtally)");
+    const auto r = parse_checksum(w);
+    require(r.special == expected_special(w), "--help/--version misread (checksum)");
     if (r.special != Special::None || !r.error.empty())
         return;
     const ChecksumOptions &o = r.options;
@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (size_t i = 0; i + 1 < words.size(); ++i)
         check_chunk_size(words[i], words[i + 1]);
-    check_pieceout(words);
-    check_twinscan(words);
-    check_sumtally(words);
+    check_split_join(words);
+    check_compare(words);
+    check_checksum(words);
     return 0;
 }

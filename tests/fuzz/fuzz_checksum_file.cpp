@@ -1,7 +1,7 @@
 // The checksum-file reader: any text either fails with a message and no entries, or gives entries
 // that were really written in it and that write and read back unchanged. A second half of the runs
 // builds entries from the input, writes them and reads them back.
-#include "console/common/checksum_file.h"
+#include "console/checksum_file/checksum_file.h"
 #include "tests/fuzz/require.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

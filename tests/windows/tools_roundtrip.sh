@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # The Windows console tools under wine, end to end on a few MB: split with a checksum file, check,
 # join, compare, checksum, and the refusals; names with blanks and letters outside any ANSI code
-# page. With the Linux tools' folder as the second argument, both systems' sums must agree and
+# page. With the Linux tools' folder as the third argument, both systems' sums must agree and
 # each must accept the other's checksum files.
 #
-#   tests/windows/tools_roundtrip.sh WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]
+#   tests/windows/tools_roundtrip.sh TOOL_LIST WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]
 #
+# TOOL_LIST is the build's console_tools.txt ("folder=program name" a line).
 # WINE names the wine program (default: wine); WINEPREFIX is used as set.
 set -uo pipefail
 
-win_tools="$(realpath "${1:?usage: $0 WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]}")"
-linux_tools="${2:+$(realpath "$2")}"
+usage="usage: $0 TOOL_LIST WINDOWS_TOOLS_FOLDER [LINUX_TOOLS_FOLDER]"
+tool_list="${1:?$usage}"
+win_tools="$(realpath "${2:?$usage}")"
+linux_tools="${3:+$(realpath "$3")}"
+# The program names: split_join, compare, checksum.
+while IFS='=' read -r folder name; do
+  case "$folder" in
+    split_join) split_join="$name" ;;
+    compare) compare="$name" ;;
+    checksum) checksum="$name" ;;
+  esac
+done <"$tool_list"
+: "${split_join:?no split_join in $tool_list}" "${compare:?no compare in $tool_list}" \
+  "${checksum:?no checksum in $tool_list}"
 wine_cmd="${WINE:-wine}"
 export WINEDEBUG=-all
 # The tools must run from their folder alone, without DLLs found elsewhere.
@@ -64,9 +77,9 @@ mkdir "$work/Teile ü"
 base="Teile ü/part 日本"
 
 # Split into 1 MiB chunks with a checksum file, in another folder than the input.
-run pieceout "$input" 1 M Y "$base"
+run "$split_join" "$input" 1 M Y "$base"
 expect_rc "split" 0
-expect_out "split" "pieceout: split $input (2.86 MiB) into 3 chunks, $base.001 to $base.003, in ${out#*, in }"
+expect_out "split" "$split_join: split $input (2.86 MiB) into 3 chunks, $base.001 to $base.003, in ${out#*, in }"
 for n in 001 002 003; do
   [ -f "$work/$base.$n" ] && pass || fail "split: $base.$n missing"
 done
@@ -79,57 +92,57 @@ head -n 1 "$sums" | tr -d '\r' | grep -qxF "SIZE (../$input) = 3000001" && pass 
 [ "$(grep -c $'\r$' "$sums")" -eq 12 ] && pass || fail "split: checksum file lines do not end in CR LF"
 no_leftovers "split"
 
-run sumtally --check "$base.checksum"
+run "$checksum" --check "$base.checksum"
 expect_rc "check the split" 0
 expect_out "check the split" "../$input: OK"
 expect_out "check the split" "part 日本.003: OK"
 
 # Join back and compare with the input.
-run pieceout "$base.001" "joined 日本.bin"
+run "$split_join" "$base.001" "joined 日本.bin"
 expect_rc "join" 0
-expect_out "join" "pieceout: joined 3 chunks into joined 日本.bin (2.86 MiB) in ${out#* in }"
+expect_out "join" "$split_join: joined 3 chunks into joined 日本.bin (2.86 MiB) in ${out#* in }"
 same_file "join" "$work/$input" "$work/joined 日本.bin"
 no_leftovers "join"
 
-run twinscan "joined 日本.bin" "$input" Y N
+run "$compare" "joined 日本.bin" "$input" Y N
 expect_rc "compare equal byte to byte" 0
 expect_out "compare equal byte to byte" "result: identical"
-run twinscan "joined 日本.bin" "$input" N Y
+run "$compare" "joined 日本.bin" "$input" N Y
 expect_rc "compare equal by checksums" 0
 expect_out "compare equal by checksums" "result: identical (same size and checksums)"
-[ -f "$work/joined 日本.bin.twinscan.txt" ] && pass || fail "compare: no report saved"
+[ -f "$work/joined 日本.bin.$compare.txt" ] && pass || fail "compare: no report saved"
 
 # One byte changed: at offset 2000000 the byte is inverted.
 cp "$work/$input" "$work/changed é.bin"
 old="$(od -An -tu1 -j 2000000 -N 1 "$work/$input" | tr -d ' ')"
 printf "$(printf '\\%03o' $((255 - old)))" |
   dd of="$work/changed é.bin" bs=1 seek=2000000 conv=notrunc status=none
-run twinscan "$input" "changed é.bin" Y N
+run "$compare" "$input" "changed é.bin" Y N
 expect_rc "compare one byte changed" 1
 expect_out "compare one byte changed" "differing bytes: 1 of the 3000001 bytes both files have"
 expect_out "compare one byte changed" "$(printf 'first difference at offset 2000000 (0x1e8480): 0x%02x in the first file, 0x%02x in the second' "$old" $((255 - old)))"
 expect_out "compare one byte changed" "result: the files differ"
 
 # Checksum, saved, and checked; a changed file then fails the check.
-run sumtally "$input" Y "Teile ü/sums 日本.txt"
+run "$checksum" "$input" Y "Teile ü/sums 日本.txt"
 expect_rc "checksum" 0
 win_sums="$out"
 expect_out "checksum" "SIZE ($input) = 3000001"
 grep -qxF "$(grep -F "ADLER32 (../$input)" "$sums" | tr -d '\r' | sed "s|(../|(|")" <<<"$out" && pass ||
-  fail "checksum: sumtally and the split disagree on the Adler-32"
-run sumtally --check "Teile ü/sums 日本.txt"
+  fail "checksum: the checksum tool and the split disagree on the Adler-32"
+run "$checksum" --check "Teile ü/sums 日本.txt"
 expect_rc "check the checksum" 0
 expect_out "check the checksum" "../$input: OK"
 cp "$work/changed é.bin" "$work/$input"
-run sumtally --check "Teile ü/sums 日本.txt"
+run "$checksum" --check "Teile ü/sums 日本.txt"
 expect_rc "check a changed file" 5
-run pieceout "$base.001" "joined 日本.bin"
+run "$split_join" "$base.001" "joined 日本.bin"
 expect_rc "join after the input changed (the chunks are unchanged)" 6
 cp "$work/joined 日本.bin" "$work/$input"
 
 # An existing output is not replaced without a yes, and is left as it was.
 before="$(cksum <"$work/joined 日本.bin")"
-run pieceout "$base.001" "joined 日本.bin"
+run "$split_join" "$base.001" "joined 日本.bin"
 expect_rc "join onto an existing file" 6
 expect_err "join onto an existing file" "not replaced without a yes on the console (no terminal to ask)"
 [ "$(cksum <"$work/joined 日本.bin")" = "$before" ] && pass || fail "existing output changed"
@@ -168,19 +181,19 @@ console_run() { # KEYS TOOL ARGS...: sets rc
   rm -f "$fifo" "$log"
 }
 if command -v script >/dev/null; then
-  report="$work/joined 日本.bin.twinscan.txt"
+  report="$work/joined 日本.bin.$compare.txt"
   before="$(cksum <"$report")"
-  console_run 'n\r' twinscan "joined 日本.bin" "$input" Y Y
+  console_run 'n\r' "$compare" "joined 日本.bin" "$input" Y Y
   err="(console)"
   expect_rc "a no on the console" 6
   [ "$(cksum <"$report")" = "$before" ] && pass || fail "a no on the console: the report changed"
-  console_run '\003' twinscan "joined 日本.bin" "$input" Y Y
+  console_run '\003' "$compare" "joined 日本.bin" "$input" Y Y
   expect_rc "Ctrl-C at the question" 130
   [ "$(cksum <"$report")" = "$before" ] && pass || fail "Ctrl-C at the question: the report changed"
   no_leftovers "Ctrl-C at the question"
-  console_run ' Yes \r' twinscan "joined 日本.bin" "$input" Y Y
+  console_run ' Yes \r' "$compare" "joined 日本.bin" "$input" Y Y
   expect_rc "a yes on the console" 0
-  tr -d '\r' <"$report" | grep -qxF "twinscan: byte to byte comparison" && pass ||
+  tr -d '\r' <"$report" | grep -qxF "$compare: byte to byte comparison" && pass ||
     fail "a yes on the console: the report was not replaced"
   no_leftovers "a yes on the console"
 else
@@ -189,31 +202,33 @@ fi
 
 # Failures leave nothing behind: a missing input, an output that is a folder, and a join whose
 # written file does not match the whole file's sums (found after the output was written).
-run sumtally "no such file.bin" N
+run "$checksum" "no such file.bin" N
 expect_rc "missing input" 3
-run pieceout "no such file.bin" 1 M N "x"
+run "$split_join" "no such file.bin" 1 M N "x"
 expect_rc "split of a missing input" 3
-run sumtally "$input" Y "Teile ü"
+run "$checksum" "$input" Y "Teile ü"
 expect_rc "output that is a folder" 4
 sed -i "0,/^ADLER32/s/^\(ADLER32 ([^)]*) = \).*\(\r\?\)$/\100000000\2/" "$sums"
-run pieceout "$base.001" "other 日本.bin"
+run "$split_join" "$base.001" "other 日本.bin"
 expect_rc "join against a wrong whole-file sum" 5
 expect_err "join against a wrong whole-file sum" "the joined file does not match"
 [ ! -e "$work/other 日本.bin" ] && pass || fail "a failed join left its output"
 no_leftovers "failed runs"
 
 # The Linux tools, when given, agree on the sums and read the Windows checksum files.
-if [ -n "$linux_tools" ] && [ -x "$linux_tools/sumtally" ]; then
-  linux_out="$(cd "$work" && "$linux_tools/sumtally" "$input" N | grep -v '^sumtally:')"
-  [ "$linux_out" = "$(grep -v '^sumtally:' <<<"$win_sums")" ] && pass ||
+if [ -n "$linux_tools" ] && [ ! -x "$linux_tools/$checksum" ]; then
+  fail "no Linux tools in $linux_tools"
+elif [ -n "$linux_tools" ]; then
+  linux_out="$(cd "$work" && "$linux_tools/$checksum" "$input" N | grep -v "^$checksum:")"
+  [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$win_sums")" ] && pass ||
     fail "Linux and Windows sums differ: $linux_out / $win_sums"
-  (cd "$work" && "$linux_tools/sumtally" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||
-    fail "the Linux sumtally rejects the Windows checksum file"
-  (cd "$work" && "$linux_tools/pieceout" "$input" 1 M Y "linux part" >/dev/null) && pass ||
+  (cd "$work" && "$linux_tools/$checksum" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||
+    fail "the Linux checksum tool rejects the Windows checksum file"
+  (cd "$work" && "$linux_tools/$split_join" "$input" 1 M Y "linux part" >/dev/null) && pass ||
     fail "the Linux split failed"
-  run sumtally --check "linux part.checksum"
+  run "$checksum" --check "linux part.checksum"
   expect_rc "the Windows check of a Linux split" 0
-  run pieceout "linux part.001" "from linux.bin"
+  run "$split_join" "linux part.001" "from linux.bin"
   expect_rc "the Windows join of a Linux split" 0
   same_file "the Windows join of a Linux split" "$work/$input" "$work/from linux.bin"
 else

@@ -1,0 +1,65 @@
+// The checksum tool: INPUT SAVE [OUTPUT], the Adler-32 and Fletcher-32 of a file, optionally saved;
+// --check FILE, the files listed in a checksum file checked against it.
+#include "console/checksum/checksum.h"
+#include "console/checksum_file/checksum_file.h"
+#include "console/cli/args.h"
+#include "console/cli/errors.h"
+#include "console/cli/printable.h"
+#include "console/cli/tool_main.h"
+#include "console/files/output_plan.h"
+#include "console/files/paths.h"
+#include "console/sums/sum_file.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace quarnel;
+
+namespace {
+
+const ToolInfo kInfo{kChecksumName,
+                     kChecksumName + " INPUT Y OUTPUT | " + kChecksumName + " INPUT N | " +
+                         kChecksumName + " --check FILE",
+                     "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
+                     "to OUTPUT as a tagged checksum file. --check FILE checks every file listed in "
+                     "the checksum file FILE (names relative to its folder; a file named --check is "
+                     "./--check) and prints NAME: OK, FAILED, MISSING or UNREADABLE for each"};
+
+int run(const std::vector<std::string> &args)
+{
+    const auto parsed = parse_checksum(args);
+    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+        return *status;
+    const ChecksumOptions &o = parsed.options;
+    if (!o.checkFile.empty())
+        return verify_listed_files(o.checkFile);
+
+    InputFile in(o.input);
+    // Created before the long read, so an unwritable folder is reported at once.
+    std::unique_ptr<TempOutput> out;
+    if (o.save)
+        out = open_destination(kChecksumName, o.output,
+                               {source_input(in, "is the input itself; not overwriting it")});
+
+    Progress progress(kChecksumName, in.size());
+    const Sums sums = sum_file(in, &progress);
+    in.check_unchanged();
+    const double secs = progress.finish();
+
+    const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums}};
+    std::fputs(format_checksum_entries(entry).c_str(), stdout);
+    if (out) {
+        const std::vector<ChecksumEntry> saved{{relative_to_folder_of(o.input, o.output), sums}};
+        write_text(out->fd(), o.output, format_checksum_entries(saved));
+        out->commit();
+    }
+    std::printf("%s: %s checked in %.2f s (%s)%s\n", kChecksumName.c_str(),
+                format_bytes(sums.size).c_str(), secs,
+                format_rate(sums.size, secs).c_str(),
+                out ? (", saved to " + printable(o.output)).c_str() : "");
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char **argv) { return run_tool(kInfo, argc, argv, run); }

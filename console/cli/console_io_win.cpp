@@ -1,0 +1,154 @@
+#include "console/cli/console_io.h"
+
+#include "console/cli/errors.h"
+#include "console/cli/interrupt.h"
+#include "console/files/wide_path.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+namespace quarnel {
+
+namespace {
+
+bool is_console(DWORD which)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// The console's code page and output mode belong to whoever shares the console (cmd.exe after
+// we end): put back as found.
+UINT g_savedCodePage = 0;
+DWORD g_savedErrMode = 0;
+bool g_progress = false;
+// While read_answer_line() waits on the console.
+std::atomic<bool> g_asking{false};
+
+void restore_console()
+{
+    if (g_savedCodePage)
+        SetConsoleOutputCP(g_savedCodePage);
+    if (g_progress)
+        SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), g_savedErrMode);
+}
+
+} // namespace
+
+std::vector<std::string> command_line_words(int, char **)
+{
+    std::vector<std::string> words;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return words;
+    for (int i = 1; i < count; ++i)
+        words.push_back(utf8_of(wide[i]));
+    LocalFree(wide);
+    return words;
+}
+
+void prepare_console_streams()
+{
+    // Text mode, chosen rather than left to the runtime: every "\n" printed reaches a console or
+    // a redirected file as CR LF, as Windows programs write lines. Nothing binary goes to them.
+    // (A stream without a handle, as a program started without a console has, is left alone.)
+    for (FILE *stream : {stdout, stderr})
+        if (_fileno(stream) >= 0)
+            _setmode(_fileno(stream), _O_TEXT);
+    if (is_console(STD_OUTPUT_HANDLE) || is_console(STD_ERROR_HANDLE)) {
+        // The tools print names in UTF-8.
+        g_savedCodePage = GetConsoleOutputCP();
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (GetConsoleMode(err, &g_savedErrMode))
+        g_progress = SetConsoleMode(err, g_savedErrMode | ENABLE_PROCESSED_OUTPUT |
+                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    std::atexit(restore_console);
+}
+
+bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+
+bool stderr_shows_progress() { return g_progress; }
+
+void wake_answer_reader()
+{
+    if (!g_asking.load())
+        return;
+    // An Enter typed on the reader's behalf ends its line; the raised flag then decides.
+    INPUT_RECORD keys[2]{};
+    for (int i = 0; i < 2; ++i) {
+        keys[i].EventType = KEY_EVENT;
+        keys[i].Event.KeyEvent.bKeyDown = i == 0;
+        keys[i].Event.KeyEvent.wRepeatCount = 1;
+        keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), keys, 2, &written);
+}
+
+std::optional<std::string> read_answer_line()
+{
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring answer;
+    g_asking = true;
+    struct Done {
+        ~Done() { g_asking = false; }
+    } done;
+    for (;;) {
+        wchar_t buf[64];
+        DWORD got = 0;
+        const BOOL ok = ReadConsoleW(in, buf, DWORD(std::size(buf)), &got, nullptr);
+        if (!ok || got == 0) {
+            // Ctrl-C ends the read before the control thread has raised the flag: give it time.
+            Sleep(100);
+            check_interrupted();
+            if (answer.empty())
+                return std::nullopt;
+            break;
+        }
+        answer.append(buf, got);
+        check_interrupted();
+        const size_t end = answer.find(L'\n');
+        if (end != std::wstring::npos) {
+            answer.erase(end);
+            break;
+        }
+        if (answer.size() > 4096) // no answer is that long; the rest cannot make it a yes
+            break;
+    }
+    if (!answer.empty() && answer.back() == L'\r')
+        answer.pop_back();
+    return utf8_of(answer);
+}
+
+void hold_own_console(const char *name, int status)
+{
+    DWORD processes[2];
+    const HWND window = GetConsoleWindow();
+    if (GetConsoleProcessList(processes, 2) != 1 || window == nullptr || !IsWindowVisible(window) ||
+        !stdin_is_terminal())
+        return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "\n%s ended with exit status %d. Press Enter to close this window. ", name,
+                 status);
+    std::fflush(stderr);
+    // Keys typed while the tool worked must not close the window before the report is read.
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    try {
+        read_answer_line();
+    } catch (const ToolError &) { // Ctrl-C closes it too
+    }
+}
+
+} // namespace quarnel

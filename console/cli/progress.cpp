@@ -1,0 +1,81 @@
+#include "console/cli/progress.h"
+
+#include "console/cli/console_io.h"
+
+#include <cstdio>
+
+namespace quarnel {
+
+std::string format_bytes(uint64_t bytes)
+{
+    static const char *const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024)
+        return std::to_string(bytes) + " B";
+    double v = double(bytes);
+    int u = 0;
+    while (v >= 1024 && u < 6) {
+        v /= 1024;
+        ++u;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v < 10 ? "%.2f %s" : v < 100 ? "%.1f %s" : "%.0f %s", v, units[u]);
+    return buf;
+}
+
+std::string format_rate(uint64_t bytes, double seconds)
+{
+    const double rate = seconds > 0 ? double(bytes) / seconds : 0;
+    char buf[32];
+    if (rate >= 1e9)
+        std::snprintf(buf, sizeof buf, "%.1f GB/s", rate / 1e9);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f MB/s", rate / 1e6);
+    return buf;
+}
+
+Progress::Progress(std::string label, uint64_t total)
+    : label_(std::move(label)), total_(total), enabled_(stderr_shows_progress()),
+      start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+{
+}
+
+Progress::~Progress()
+{
+    if (drawn_)
+        std::fputs("\r\033[K", stderr);
+}
+
+void Progress::add(uint64_t bytes)
+{
+    done_ += bytes;
+    if (!enabled_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDraw_ < std::chrono::milliseconds(200))
+        return;
+    lastDraw_ = now;
+    draw();
+}
+
+void Progress::draw()
+{
+    const double secs = std::chrono::duration<double>(lastDraw_ - start_).count();
+    const int percent = total_ ? int(done_ * 100 / total_) : 100;
+    std::fprintf(stderr, "\r\033[K%s %3d%%  %s of %s  %s", label_.c_str(), percent,
+                 format_bytes(done_).c_str(), format_bytes(total_).c_str(),
+                 format_rate(done_, secs).c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+double Progress::finish()
+{
+    if (drawn_) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        drawn_ = false;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+} // namespace quarnel

@@ -1,0 +1,43 @@
+// The shared frame of a tool's main(): signals, --help/--version, and errors as one line each.
+#pragma once
+
+#include "console/cli/args.h"
+#include "console/cli/errors.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarnel {
+
+struct ToolInfo {
+    std::string name;    // the program's name, from the tool table (common/console_tools.h)
+    std::string usage;   // one line per command shape
+    std::string summary; // one line about what the tool does
+};
+
+// Runs body(args) and turns a ToolError into "<name>: <message>" and its exit code.
+int run_tool(const ToolInfo &info, int argc, char **argv,
+             const std::function<int(const std::vector<std::string> &)> &body);
+
+// For body(): prints "<name>: <error>" and the usage, returns kExitUsage.
+int usage_error(const ToolInfo &info, const std::string &error);
+void print_help(const ToolInfo &info);
+void print_version(const ToolInfo &info);
+
+// For body(): answers --help, --version and a malformed command line from a parse result (with
+// `special` and `error`); returns the exit status then, or nothing when the tool has work to do.
+template <typename Parsed>
+std::optional<int> answer_without_work(const ToolInfo &info, const Parsed &parsed)
+{
+    if (parsed.special == Special::Help)
+        return print_help(info), kExitOk;
+    if (parsed.special == Special::Version)
+        return print_version(info), kExitOk;
+    if (!parsed.error.empty())
+        return usage_error(info, parsed.error);
+    return std::nullopt;
+}
+
+} // namespace quarnel

@@ -1,0 +1,80 @@
+// Inputs: opened and checked, read in cache-sized blocks, copied between files in the kernel where
+// it can; and text written to outputs. The system calls underneath are in native_files.h.
+#pragma once
+
+#include "console/files/native_files.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace quarnel {
+
+using native::entry_exists;
+using native::look_up;
+
+// An input file opened read-only; refuses folders, FIFOs and other non-regular files without
+// waiting on them, and pseudo-files whose size says nothing about their contents.
+class InputFile {
+public:
+    explicit InputFile(const std::string &path);
+    // Reads through a copy of an open file (an output read back), shown as `name`.
+    InputFile(const std::string &name, NativeFile file);
+    ~InputFile();
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
+    NativeFile fd() const { return fd_; }
+    uint64_t size() const { return size_; }
+    const std::string &path() const { return path_; }
+    FileId id() const { return id_; }
+    mode_t mode() const { return mode_; } // the permission bits
+
+    // Throws an input error when the file was written to or changed size since it was opened, so
+    // that nothing computed from it describes bytes that are no longer there.
+    void check_unchanged() const;
+
+private:
+    void take(NativeFile file);
+    std::string path_;
+    NativeFile fd_ = kNoFile;
+    uint64_t size_ = 0;
+    FileId id_;
+    mode_t mode_ = 0;
+    ChangeStamp stamp_;
+};
+
+// Reads exactly len bytes at offset; a file that ends first (it shrank) is an input error.
+void read_at(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len);
+
+using WindowFn = std::function<void(const uint8_t *data, size_t len)>;
+
+// Calls fn for [offset, offset + len) of the file in order, in pieces of 256 KiB (the last one
+// shorter), from one reused buffer. A file that shrinks meanwhile is reported as an input error.
+void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn);
+
+// Same over two files at once, for comparing: fn gets equally long pieces of both.
+using PairFn = std::function<void(const uint8_t *a, const uint8_t *b, size_t len)>;
+void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn);
+
+// Copies len bytes from in at offset to out_fd at out_offset, in the kernel where the system and
+// the file systems offer it, else through a buffer. progress(bytes) is called after each step.
+void copy_range(const InputFile &in, uint64_t offset, uint64_t len, NativeFile out_fd,
+                const std::string &out_name, uint64_t out_offset,
+                const std::function<void(uint64_t)> &progress);
+
+// Writes all of text to fd or throws an output error naming out_name.
+void write_all(NativeFile fd, const std::string &out_name, const std::string &text);
+// The same for text made of LF-ended lines, written with the system's line ends (CR LF on
+// Windows).
+void write_text(NativeFile fd, const std::string &out_name, const std::string &text);
+
+// Calls fn with each line of the file (without its CR LF or LF), reading in blocks; a line longer
+// than maxLine is refused with an error of `code` before more is read.
+void read_lines(const InputFile &in, size_t maxLine, int code,
+                const std::function<void(const std::string &line)> &fn);
+
+} // namespace quarnel

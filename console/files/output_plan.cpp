@@ -1,0 +1,118 @@
+#include "console/files/output_plan.h"
+
+#include "console/cli/console_io.h"
+#include "console/cli/errors.h"
+#include "console/cli/interrupt.h"
+#include "console/cli/printable.h"
+#include "console/files/paths.h"
+
+#include <cstdio>
+
+namespace quarnel {
+
+namespace {
+
+// Throws when target may not be written: a folder, or one of the inputs.
+void check_target(const std::string &target, const std::vector<KeptInput> &inputs)
+{
+    const EntryInfo entry = look_up(target);
+    if (entry.folder || is_separator(target.back()))
+        throw ToolError{kExitOutput, target + ": is a folder; give a file name for the output"};
+    for (const KeptInput &in : inputs)
+        if (target == in.path || (entry.found && in.id && *in.id == entry.id))
+            throw ToolError{kExitUsage, target + ": " + in.refusal};
+}
+
+} // namespace
+
+KeptInput source_input(const InputFile &in, const char *refusal)
+{
+    return {in.path(), in.id(), refusal, in.mode()};
+}
+
+mode_t output_mode(const std::vector<KeptInput> &inputs)
+{
+    mode_t mode = 0666;
+    for (const KeptInput &in : inputs)
+        mode &= in.permits;
+    return mode;
+}
+
+OutputPlan::OutputPlan(std::vector<std::string> targets, std::vector<std::string> stale,
+                       const std::vector<KeptInput> &inputs)
+    : targets_(std::move(targets)), stale_(std::move(stale)), mode_(output_mode(inputs))
+{
+    for (const std::string &t : targets_)
+        check_target(t, inputs);
+    for (const std::string &s : stale_)
+        check_target(s, inputs);
+}
+
+std::vector<std::string> OutputPlan::existing() const
+{
+    std::vector<std::string> existing;
+    for (const std::string &t : targets_)
+        if (entry_exists(t))
+            existing.push_back(t);
+    existing.insert(existing.end(), stale_.begin(), stale_.end());
+    return existing;
+}
+
+void OutputPlan::confirm(const std::string &tool)
+{
+    const std::vector<std::string> agreed = existing();
+    confirm_replace(tool, agreed);
+    mayReplace_.insert(agreed.begin(), agreed.end());
+}
+
+std::unique_ptr<TempOutput> OutputPlan::create(const std::string &target) const
+{
+    return std::make_unique<TempOutput>(target, mode_, mayReplace_.count(target) > 0);
+}
+
+std::unique_ptr<TempOutput> open_destination(const std::string &tool, const std::string &target,
+                                             const std::vector<KeptInput> &inputs)
+{
+    OutputPlan plan({target}, {}, inputs);
+    plan.confirm(tool);
+    return plan.create(target);
+}
+
+bool is_yes(std::string answer)
+{
+    const size_t first = answer.find_first_not_of(" \t\r");
+    const size_t last = answer.find_last_not_of(" \t\r");
+    answer = first == std::string::npos ? std::string() : answer.substr(first, last - first + 1);
+    for (char &c : answer)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return answer == "y" || answer == "yes";
+}
+
+void confirm_replace(const std::string &tool, const std::vector<std::string> &existing)
+{
+    if (existing.empty())
+        return;
+    std::string what = printable(existing.front());
+    if (existing.size() > 1)
+        what += " and " + std::to_string(existing.size() - 1) + " more file" +
+                (existing.size() > 2 ? "s" : "");
+    const std::string verb = existing.size() > 1 ? " exist" : " exists";
+    if (!stdin_is_terminal())
+        throw ToolError{kExitNotReplaced,
+                        what + verb + "; not replaced without a yes on the console (no terminal to ask)"};
+    for (size_t i = 0; i < existing.size() && i < 10; ++i)
+        std::fprintf(stderr, "%s: %s exists\n", tool.c_str(), printable(existing[i]).c_str());
+    if (existing.size() > 10)
+        std::fprintf(stderr, "%s: ... and %zu more\n", tool.c_str(), existing.size() - 10);
+    std::fprintf(stderr, "%s: replace %s? [y/N] ", tool.c_str(),
+                 existing.size() > 1 ? "them" : "it");
+    std::fflush(stderr);
+    const std::optional<std::string> answer = read_answer_line();
+    check_interrupted();
+    if (answer && is_yes(*answer))
+        return;
+    throw ToolError{kExitNotReplaced, what + verb + "; not replaced"};
+}
+
+
+} // namespace quarnel

@@ -1,0 +1,103 @@
+#include "console/checksum_file/checksum_file.h"
+#include "console/cli/errors.h"
+#include "console/cli/printable.h"
+#include "console/cli/progress.h"
+#include "console/files/file_io.h"
+#include "console/files/output_plan.h"
+#include "console/files/paths.h"
+#include "console/split_join/chunk_set.h"
+#include "console/split_join/split_join.h"
+#include "console/sums/sum_file.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace quarnel {
+
+namespace {
+
+// Every chunk against its entry, before anything is written. Returns the whole file's sums.
+Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
+                   const InputFile &sumFile)
+{
+    const std::string &sumPath = sumFile.path();
+    const ParsedChecksums parsed = read_checksum_file(sumFile);
+    if (!parsed.error.empty())
+        throw ToolError{kExitVerify, sumPath + ": " + parsed.error};
+    const ChunkSums sums = match_chunk_entries(parsed.entries, chunks, base, sumPath);
+
+    uint64_t total = 0;
+    for (const Chunk &c : chunks)
+        total += c.size;
+    std::vector<std::string> bad;
+    Progress progress("verifying", total);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const Sums &want = sums.chunks[i];
+        InputFile in(chunks[i].path);
+        if (in.size() != want.size) {
+            bad.push_back(chunks[i].path + (in.size() < want.size ? " (short)" : " (too long)"));
+            continue;
+        }
+        if (sum_file(in, &progress) != want)
+            bad.push_back(chunks[i].path + " (changed)");
+    }
+    progress.finish();
+    if (!bad.empty())
+        throw ToolError{kExitVerify, "chunk" + std::string(bad.size() > 1 ? "s " : " ") +
+                                         name_list(bad) + " do" + (bad.size() > 1 ? "" : "es") +
+                                         " not match " + sumPath + "; nothing written"};
+    return sums.whole;
+}
+
+} // namespace
+
+int join_chunks(const JoinOptions &o)
+{
+    const std::string base = strip_001(o.firstChunk);
+    // The front end passes the first chunk itself as the output by default.
+    const std::string output = strip_001(o.output);
+    const std::vector<Chunk> chunks = find_chunks(base);
+    const std::string sumPath = base + ".checksum";
+
+    // Opened now, so that the output is checked against the file that is verified.
+    std::unique_ptr<InputFile> sumFile;
+    if (entry_exists(sumPath))
+        sumFile = std::make_unique<InputFile>(sumPath);
+    std::vector<KeptInput> inputs;
+    for (const Chunk &c : chunks)
+        inputs.push_back({c.path, c.id, "is one of the chunks; choose another output", c.mode});
+    inputs.push_back({sumPath, sumFile ? std::optional(sumFile->id()) : std::nullopt,
+                      "is the checksum file; choose another output"});
+    OutputPlan plan({output}, {}, inputs);
+
+    std::optional<Sums> whole;
+    if (sumFile)
+        whole = verify_chunks(chunks, base, *sumFile);
+    plan.confirm(kSplitJoinName);
+
+    uint64_t total = 0;
+    for (const Chunk &c : chunks)
+        total += c.size;
+    const std::unique_ptr<TempOutput> out = plan.create(output);
+    Progress progress("joining", total);
+    copy_chunks(chunks, out->fd(), output, [&](uint64_t n) { progress.add(n); });
+    if (whole) {
+        // What was written, read back, against the whole file's sums.
+        Progress check("checking", total);
+        const Sums got = sum_file(InputFile(output, out->fd()), &check);
+        check.finish();
+        if (got != *whole)
+            throw ToolError{kExitVerify, output + ": the joined file does not match the sums in " +
+                                             sumPath + "; nothing written"};
+    }
+    out->commit();
+    const double secs = progress.finish();
+    const std::string verified = whole ? ", verified against " + printable(sumPath) : "";
+    std::printf("%s: joined %zu chunk%s into %s (%s) in %.2f s (%s)%s\n", kSplitJoinName.c_str(),
+                chunks.size(),                chunks.size() == 1 ? "" : "s", printable(output).c_str(), format_bytes(total).c_str(),
+                secs, format_rate(total, secs).c_str(), verified.c_str());
+    return kExitOk;
+}
+
+} // namespace quarnel
