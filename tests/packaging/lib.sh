@@ -1,5 +1,6 @@
 # Shared by the install and package tests: the expected layout, listing a tree, starting the real
-# front end through a launcher. Sourced by bash; needs $build, $source and $app_id.
+# front end through a launcher. Sourced by bash; needs $build, $source, $app_id and $tools (the
+# console tools' names).
 
 fails=0
 fail() {
@@ -23,6 +24,11 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 expected_layout() { # prefix-in-listing (e.g. "" or "usr/")
     {
         grep -v '^#' "$source/tests/packaging/layout.txt" | sed "s|@ID@|$app_id|g"
+        for tool in "${tools[@]}"; do
+            printf 'bin/%s -> ../lib/quarnelbox/console/%s\n' "$tool" "$tool"
+            printf 'lib/quarnelbox/console/%s (x)\n' "$tool"
+            printf 'share/man/man1/%s.1.gz\n' "$tool"
+        done
         (cd "$source/data/skins" && find . -type f -printf 'lib/quarnelbox/skins/%P\n')
     } | sed "s|^|$1|" | LC_ALL=C sort
 }

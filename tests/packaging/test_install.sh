@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed tree: its file list, the desktop entry, metainfo and man pages, and the launcher.
-#   test_install.sh BUILD_DIR SOURCE_DIR APP_ID
+#   test_install.sh BUILD_DIR SOURCE_DIR APP_ID TOOL...   (the console tools' names)
 set -uo pipefail
 build=$1 source=$2 app_id=$3
+tools=("${@:4}")
 . "$source/tests/packaging/lib.sh"
 
 root="$scratch/root"
@@ -33,7 +34,7 @@ entry="$prefix/share/applications/$app_id.desktop"
 for line in "Exec=quarnelbox %f" "Icon=$app_id" "StartupWMClass=Quarnelbox" "Terminal=false"; do
     grep -qxF "$line" "$entry" || fail "the desktop entry lacks '$line'"
 done
-for page in quarnelbox pieceout twinscan sumtally; do
+for page in quarnelbox "${tools[@]}"; do
     file="$prefix/share/man/man1/$page.1.gz"
     warnings=$(zcat "$file" | groff -man -ww -z 2>&1)
     mandb_warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
@@ -48,7 +49,7 @@ done
 
 # Every command shape that a tool's --help shows is in the SYNOPSIS of its page, so a new shape
 # cannot ship undocumented.
-for tool in pieceout twinscan sumtally; do
+for tool in "${tools[@]}"; do
     synopsis=$(MANWIDTH=300 man -l "$prefix/share/man/man1/$tool.1.gz" 2>/dev/null | col -b |
         sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' | tr -s ' \n' '  ')
     usage=$("$prefix/bin/$tool" --help | sed -n 's/^usage: //p')

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: built by cpack from this build, its contents match the install layout, lintian
 # finds no error or warning, and a copy unpacked anywhere starts through its launcher.
-#   test_package.sh BUILD_DIR SOURCE_DIR APP_ID
+#   test_package.sh BUILD_DIR SOURCE_DIR APP_ID TOOL...   (the console tools' names)
 set -uo pipefail
 build=$1 source=$2 app_id=$3
+tools=("${@:4}")
 . "$source/tests/packaging/lib.sh"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1; then
@@ -58,7 +59,7 @@ dpkg -x "$deb" "$unpacked" || fail "dpkg -x failed"
 mkdir -p "$scratch/home" "$scratch/elsewhere"
 check_real_start "$unpacked/usr/bin/quarnelbox" "$scratch/home" "$scratch/elsewhere" \
     "$unpacked/usr/lib/quarnelbox" "unpacked package"
-for tool in pieceout twinscan sumtally; do
+for tool in "${tools[@]}"; do
     "$unpacked/usr/bin/$tool" --version | grep -q "^$tool (Quarnelbox) $version" ||
         fail "$tool through its link in bin/ does not answer --version"
 done
