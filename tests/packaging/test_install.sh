@@ -146,6 +146,11 @@ args_case "dangling link"              1 "dangling"         "$work/dangling"
 args_case "words that name nothing"    4 "--x" "" " a b " "no*such" \
                                          "--x" "" " a b " "no*such"
 args_case "several arguments in order" 3 "a b.txt" "-q" "/abs" "$work/a b.txt" "-q" "/abs"
+# Options stay options beside files of their names, up to "--"; after it a name is a file.
+touch "$work/--help" "$work/--"
+args_case "options before --"          4 "--help" "--" "--help" "a b.txt" \
+                                         "--help" "--" "$work/--help" "$work/a b.txt"
+rm -f "$work/--help" "$work/--"
 
 # From the root folder a relative name gets one slash, not two.
 home="$scratch/home of root"
