@@ -10,13 +10,6 @@ using namespace quarnel::testing;
 
 namespace {
 
-void writePng(const QString& path, const QColor& colour, QSize size)
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(colour);
-    QVERIFY(image.save(path, "PNG"));
-}
-
 // The device pixels of a window area, as a screenshot at this scale holds them.
 QImage devicePixels(QWidget& window, const QRect& area)
 {

@@ -21,13 +21,6 @@ PictureButton* pictureButton(MainWindow& form, int number)
         .value(number - 1);
 }
 
-void writePng(const QString& path, const QColor& colour, QSize size = {110, 30})
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(colour);
-    QVERIFY(image.save(path, "PNG"));
-}
-
 QString colourOf(const PictureButton* control)
 {
     return control->picture().toImage().pixelColor(0, 0).name();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,6 +54,14 @@ inline std::function<void()> configuredSkin(const QString& skinPath)
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QFile::encodeName(skinPath) + "\r\n");
     };
+}
+
+// A picture file of one colour; a picture button's size unless told.
+inline void writePng(const QString& path, const QColor& colour, QSize size = {110, 30})
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(colour);
+    QVERIFY(image.save(path, "PNG"));
 }
 
 // Which of the four tool panels is shown (null when not exactly one).
