@@ -149,7 +149,15 @@ std::optional<QPixmap> loadPicture(const QString& path, qreal devicePixelRatio)
 
 void readAhead(const QStringList& paths, qreal devicePixelRatio)
 {
+#ifdef Q_OS_WIN
+    // Under wine, a program whose pictures were decoded on a second thread crashes or hangs when
+    // it ends (in Qt's thread data, with std::thread and QThread alike); Windows builds decode on
+    // the GUI thread as the window needs each picture.
+    Q_UNUSED(paths);
+    Q_UNUSED(devicePixelRatio);
+#else
     readAheadPictures().start(paths, devicePixelRatio);
+#endif
 }
 
 void forgetReadAhead()

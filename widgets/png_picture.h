@@ -29,7 +29,8 @@ QString doubleDensityName(const QString& path);
 std::optional<QPixmap> loadPicture(const QString& path, qreal devicePixelRatio);
 
 // Starts reading the pictures, as loadPicture would, on a thread of their own: a start-up aid, so
-// that the window's built-in pictures are decoded while the window is being built.
+// that the window's built-in pictures are decoded while the window is being built. Not on
+// Windows, where the GUI thread decodes them.
 void readAhead(const QStringList& paths, qreal devicePixelRatio);
 // Drops what was read ahead and not taken (waiting for the thread to end).
 void forgetReadAhead();

@@ -1,4 +1,4 @@
-// The window on a screen of two device pixels per pixel (run with QT_SCALE_FACTOR=2): the built-in
+// The window on a screen of two device pixels per pixel (QT_SCALE_FACTOR=2): the built-in
 // pictures and a skin's are drawn from their "@2x" files, so edges stay sharp; a skin without them
 // shows its 1x pictures, as large as ever.
 #include "tests/app/window_fixture.h"
@@ -31,7 +31,7 @@ private slots:
 
 void TestHighDensity::initTestCase()
 {
-    QVERIFY2(qApp->devicePixelRatio() == 2, "run with QT_SCALE_FACTOR=2");
+    QVERIFY2(qApp->devicePixelRatio() == 2, "QT_SCALE_FACTOR=2 did not take");
 }
 
 // A screenshot at scale 2 holds the @2x picture's own pixels, not the 1x picture enlarged.
@@ -91,5 +91,14 @@ void TestHighDensity::skinPictures()
     QCOMPARE(form.ImageButtonJoinApp->picture().deviceIndependentSize().toSize(), QSize(110, 30));
 }
 
-QTEST_MAIN(TestHighDensity)
+// The scale is set here, not by the test's environment: wine hands no QT_ variable of the Unix
+// environment to a Windows program.
+int main(int argc, char** argv)
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestHighDensity test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_high_density.moc"

@@ -386,8 +386,8 @@ void TestMainWindow::panelNeededBeforeFirstShown()
     QTest::mouseClick(form.ButtonJoinF, Qt::LeftButton);
     QDir::setCurrent(previous);
     QCOMPARE(services.launches.size(), 1);
-    QCOMPARE(services.launches.first().words.mid(1),
-             (QStringList{"/data/video.avi.001", "/data/video.avi.001"}));
+    const QString chunk = QDir::toNativeSeparators("/data/video.avi.001");
+    QCOMPARE(services.launches.first().words.mid(1), (QStringList{chunk, chunk}));
 }
 
 // Enter on a focused button presses it, as Space does; Enter in a field presses nothing, and no

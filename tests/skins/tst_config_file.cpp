@@ -214,7 +214,9 @@ private slots:
         QTest::newRow("private to its owner") << 0600 << true;
         QTest::newRow("readable by the group") << 0640 << true;
         QTest::newRow("made read-only") << 0444 << false;
+#ifndef Q_OS_WIN  // Windows has one read-only flag for everyone
         QTest::newRow("read-only for its owner alone") << 0464 << false;
+#endif
     }
     // A replaced configuration file keeps the permissions its owner gave it; one the owner made
     // read-only is not replaced (the save fails and says so), whoever runs the program.
