@@ -26,6 +26,7 @@ public:
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
+    InputFile(InputFile &&other) noexcept;
 
     NativeFile fd() const { return fd_; }
     uint64_t size() const { return size_; }
@@ -46,6 +47,11 @@ private:
     mode_t mode_ = 0;
     ChangeStamp stamp_;
 };
+
+// How a checksum file at fromFile names `in` so that reading it finds this very file: relative to
+// its folder where that works. Throws an output error when no name leads there (a path longer
+// than the system takes, which could then not be checked either).
+std::string name_from_folder_of(const InputFile &in, const std::string &fromFile);
 
 // Reads exactly len bytes at offset; a file that ends first (it shrank) is an input error.
 void read_at(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len);
