@@ -528,7 +528,7 @@ void TstConsoleTools::inputsAreNeverOutputs_data()
     QTest::newRow("join onto the next chunk's name") << kSplitJoin << QStringList{"x.001", "x.004"};
     QTest::newRow("join onto a far chunk's name") << kSplitJoin << QStringList{"x.001", "./x.1000"};
     QTest::newRow("join onto the next chunk, absolute") << kSplitJoin << QStringList{"x.001", "<dir>/x.004"};
-    QTest::newRow("join onto the checksum name of another set")
+    QTest::newRow("join onto the checksum file through another path")
         << kSplitJoin << QStringList{"x.001", "sub/../x.checksum"};
     QTest::newRow("checksum onto the input") << kChecksum << QStringList{"x.001", "Y", "x.001"};
     QTest::newRow("report onto the other file")
