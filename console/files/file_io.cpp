@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace quarnel {
@@ -22,27 +23,6 @@ namespace {
 // mapping cost more than the copy, and a buffer that fits the L2 cache is summed while still hot.
 constexpr size_t kBlock = size_t(256) << 10;
 constexpr std::align_val_t kPageAlign{4096};
-
-// A read buffer of one call, for up to `len` bytes. Not thread_local: with mingw's emulated TLS
-// a thread's thread_local objects can be destroyed after their storage is freed, and freeing
-// this buffer then took a pointer from freed memory (a crash of the split's worker threads on
-// Windows).
-class Buffer {
-public:
-    explicit Buffer(uint64_t len)
-        : size_(size_t(std::min<uint64_t>(kBlock, (len + 4095) & ~uint64_t(4095)))),
-          data_(static_cast<uint8_t *>(::operator new(std::max<size_t>(size_, 4096), kPageAlign)))
-    {
-    }
-    ~Buffer() { ::operator delete(data_, kPageAlign); }
-    Buffer(const Buffer &) = delete;
-    Buffer &operator=(const Buffer &) = delete;
-    uint8_t *data() const { return data_; }
-
-private:
-    size_t size_;
-    uint8_t *data_;
-};
 
 [[noreturn]] void throw_shrank(const InputFile &in)
 {
@@ -69,6 +49,10 @@ void write_fully(const std::string &out_name, size_t len, WriteSome write_some)
 }
 
 } // namespace
+
+ReadBuffer::ReadBuffer() : data_(static_cast<uint8_t *>(::operator new(kBlock, kPageAlign))) {}
+
+ReadBuffer::~ReadBuffer() { ::operator delete(data_, kPageAlign); }
 
 InputFile::InputFile(const std::string &path) : path_(path)
 {
@@ -180,22 +164,25 @@ void read_at(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len)
     }
 }
 
-void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn)
+void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn,
+                  const ReadBuffer *buffer)
 {
-    const Buffer buffer(len);
+    std::optional<ReadBuffer> own;
+    if (!buffer)
+        buffer = &own.emplace();
     uint64_t done = 0;
     while (done < len) {
         check_interrupted();
         const size_t n = size_t(std::min<uint64_t>(len - done, kBlock));
-        read_at(in, offset + done, buffer.data(), n);
-        fn(buffer.data(), n);
+        read_at(in, offset + done, buffer->data(), n);
+        fn(buffer->data(), n);
         done += n;
     }
 }
 
 void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn)
 {
-    const Buffer bufA(len), bufB(len);
+    const ReadBuffer bufA, bufB;
     uint64_t done = 0;
     while (done < len) {
         check_interrupted();

@@ -11,6 +11,7 @@
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -170,57 +171,98 @@ struct CopiedChunks {
     Sums whole{0, 1, 0};
 };
 
+// A chunk's sums read by the thread that copies it (its bytes are still in the cache); both
+// threads copy already, so one reader each.
+Sums chunk_sums(const InputFile &in, uint64_t offset, uint64_t len, const ReadBuffer &buffer)
+{
+    return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer);
+}
+
+// Odd chunk sizes: the whole file's sums cannot be combined from the chunks' (a Fletcher-32 word
+// would straddle two), so one thread copies each chunk and then sums it into both.
+CopiedChunks copy_odd_chunks(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
+                             const OutputPlan &outputs, Progress &progress)
+{
+    const std::vector<std::string> &targets = outputs.targets();
+    const ReadBuffer buffer;
+    CopiedChunks made;
+    SumState whole;
+    for (uint64_t i = 0; i < plan.count; ++i) {
+        const uint64_t offset = i * o.chunkSize;
+        const uint64_t len = std::min(o.chunkSize, plan.size - offset);
+        made.outs.push_back(outputs.create(targets[i]));
+        TempOutput &out = *made.outs.back();
+        copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+        SumState chunk;
+        read_windows(
+            in, offset, len,
+            [&](const uint8_t *data, size_t n) {
+                chunk.update(data, n);
+                whole.update(data, n);
+            },
+            &buffer);
+        made.entries.push_back({file_name_part(targets[i]), chunk.result()});
+        if (plan.count > kChunksKeptOpen)
+            out.close_file();
+    }
+    made.whole = whole.result();
+    return made;
+}
+
+// Two threads take the chunks in turn from a common count, each copying its chunk inside the
+// kernel and, for a checksum file, reading the chunk's sums right after (even chunk sizes: the
+// whole file's sums follow from the chunks'). Writes to two files do not wait for each other's
+// file lock, and neither thread waits for the other until the last chunk.
 CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
                             const OutputPlan &outputs, Progress &progress)
 {
+    if (o.saveChecksum && o.chunkSize % 2 != 0)
+        return copy_odd_chunks(in, o, plan, outputs, progress);
     const uint64_t count = plan.count, size = plan.size;
     const std::vector<std::string> &targets = outputs.targets();
-    auto park = [&](TempOutput &out) {
-        if (count > kChunksKeptOpen)
-            out.close_file();
+    CopiedChunks made;
+    made.outs.resize(count);
+    std::vector<Sums> sums(o.saveChecksum ? count : 0);
+    std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
+    uint64_t next = 0;
+    bool stop = false;
+    auto work = [&] {
+        const ReadBuffer buffer;
+        for (;;) {
+            uint64_t i;
+            TempOutput *out;
+            {
+                std::lock_guard lock(mutex);
+                if (stop || next == count)
+                    return;
+                i = next++;
+                made.outs[i] = outputs.create(targets[i]);
+                out = made.outs[i].get();
+            }
+            const uint64_t offset = i * o.chunkSize;
+            const uint64_t len = std::min(o.chunkSize, size - offset);
+            try {
+                copy_range(in, offset, len, out->fd(), targets[i], 0, [&](uint64_t n) {
+                    std::lock_guard lock(mutex);
+                    progress.add(n);
+                });
+                if (o.saveChecksum)
+                    sums[i] = chunk_sums(in, offset, len, buffer);
+                std::lock_guard lock(mutex);
+                if (count > kChunksKeptOpen)
+                    out->close_file();
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                stop = true;
+                throw;
+            }
+        }
     };
     Helper helper;
-    CopiedChunks made;
-    SumState whole; // only for odd chunk sizes, whose chunk sums cannot be combined
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint64_t offset = i * o.chunkSize;
-        const uint64_t len = std::min(o.chunkSize, size - offset);
-        made.outs.push_back(outputs.create(targets[i]));
-        TempOutput &out = *made.outs.back();
-        auto copy = [&] {
-            copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-        };
-        if (!o.saveChecksum && i + 1 < count) {
-            // Two chunks at a time: writes to two files do not wait for each other's file lock.
-            const uint64_t nextLen = std::min(o.chunkSize, size - offset - len);
-            made.outs.push_back(outputs.create(targets[i + 1]));
-            TempOutput &next = *made.outs.back();
-            helper.run_alongside(
-                [&] { copy_range(in, offset + len, nextLen, next.fd(), targets[i + 1], 0, [](uint64_t) {}); },
-                copy);
-            progress.add(nextLen);
-            park(next);
-            ++i;
-        } else if (!o.saveChecksum) {
-            copy();
-        } else if (o.chunkSize % 2 == 0) {
-            // Even chunks end on a Fletcher-32 word, so the whole file's sums follow from the
-            // chunks' sums, which are read while the kernel copies the chunk.
-            Sums chunk;
-            helper.run_alongside([&] { chunk = sum_range(in, offset, len, nullptr); }, copy);
-            made.whole = combine_sums(made.whole, chunk);
-            made.entries.push_back({file_name_part(targets[i]), chunk});
-        } else {
-            copy();
-            SumState chunk;
-            read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
-                chunk.update(data, n);
-                whole.update(data, n);
-            });
-            made.entries.push_back({file_name_part(targets[i]), chunk.result()});
-            made.whole = whole.result();
-        }
-        park(out);
+    helper.run_alongside(work, work);
+    for (uint64_t i = 0; i < sums.size(); ++i) {
+        made.entries.push_back({file_name_part(targets[i]), sums[i]});
+        made.whole = combine_sums(made.whole, sums[i]);
     }
     return made;
 }

@@ -703,7 +703,10 @@ void TstConsoleTools::fullFilesystemLeavesNothing()
     write_file(dir.filePath("in"), data);
     const ToolRun r = run_tool(kSplitJoin, {"in", "700", "K", "Y", "small/in"}, {dir.path()});
     QCOMPARE(r.exitCode, 4);
-    QVERIFY2(r.err.contains("small/in.003: No space left on device"), r.err.constData());
+    // Two chunks are written at a time: the third or the fourth finds the disk full.
+    QVERIFY2(QString::fromUtf8(r.err).contains(QRegularExpression("small/in\\.00[34]: No space left on device\n$")),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
     QCOMPARE(entries(mnt), QStringList());
     QCOMPARE(read_file(dir.filePath("in")), data);
 }
