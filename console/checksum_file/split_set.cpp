@@ -3,6 +3,7 @@
 #include "console/files/paths.h"
 
 #include <cstdio>
+#include <set>
 
 namespace quarnel {
 
@@ -54,17 +55,24 @@ std::optional<size_t> whole_file_entry(const std::vector<ChecksumEntry> &entries
         return std::nullopt;
     const std::string baseName = fileName.substr(0, fileName.size() - kChecksumSuffix.size());
     std::optional<size_t> whole;
-    bool chunks = false;
+    std::set<uint64_t> numbers;
+    uint64_t chunkBytes = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (is_chunk_name(normal_name(entries[i].name), baseName)) {
-            chunks = true;
+        const std::string name = normal_name(entries[i].name);
+        if (is_chunk_name(name, baseName)) {
+            numbers.insert(std::stoull(name.substr(baseName.size() + 1)));
+            chunkBytes += entries[i].sums.size;
         } else if (whole) {
             return std::nullopt; // two files besides the chunks: not a split's set
         } else {
             whole = i;
         }
     }
-    return chunks ? whole : std::nullopt;
+    // As a split writes it: chunks .001 to .N, together as long as the whole file.
+    const bool numbered = !numbers.empty() && *numbers.begin() == 1 && *numbers.rbegin() == numbers.size();
+    if (!whole || !numbered || chunkBytes != entries[*whole].sums.size)
+        return std::nullopt;
+    return whole;
 }
 
 } // namespace quarnel

@@ -26,8 +26,9 @@ bool ends_with_001(const std::string &path);
 // The path without a trailing ".001" (unchanged when it has none).
 std::string strip_001(const std::string &path);
 
-// When checksumFile is the checksum file of a split's set (BASE.checksum listing chunks of BASE
-// and one file besides), the position of the whole file's entry; nothing for any other file.
+// When checksumFile is the checksum file of a split's set (BASE.checksum listing the chunks
+// BASE.001 to BASE.N and one file besides, as long as they are together), the position of the
+// whole file's entry; nothing for any other file.
 std::optional<size_t> whole_file_entry(const std::vector<ChecksumEntry> &entries,
                                        const std::string &checksumFile);
 

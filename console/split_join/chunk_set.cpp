@@ -33,8 +33,17 @@ std::vector<Chunk> find_chunks(const std::string &base)
         const InputFile in(path);
         chunks.push_back({path, in.size(), in.mode(), in.id()});
     }
-    if (chunks.empty()) // the first chunk is given explicitly; say why it cannot be used
-        InputFile first(chunk_name(base, 1));
+    if (chunks.empty()) { // the first chunk is given explicitly; say why it cannot be used
+        try {
+            InputFile first(chunk_name(base, 1));
+        } catch (ToolError &e) {
+            // A split puts the first chunk in place last.
+            if (entry_exists(chunk_name(base, 2)) || entry_exists(set_checksum_path(base)))
+                e.message += "; the rest of its set is there: a split may still be putting the set "
+                             "in place, or was stopped while it did";
+            throw;
+        }
+    }
     // A gap would silently give a short file: .001 .002 .004 is a set with .003 missing.
     const uint64_t next = chunks.size() + 1;
     for (uint64_t later = next + 1; later <= next + kGapLookahead; ++later)

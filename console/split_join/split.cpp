@@ -107,6 +107,7 @@ struct SplitPlan {
     std::string base;   // of the chunk names
     std::string sumPath;
     bool saveChecksum = false;
+    std::string wholeName; // the input, as the checksum file names it
     // Chunks of an earlier, longer split would be joined with the new ones, and an old checksum
     // file would fail the new set: both belong to the set being replaced.
     std::vector<std::string> stale;
@@ -133,15 +134,22 @@ SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
     plan.base = o.output;
     plan.sumPath = set_checksum_path(o.output);
     plan.saveChecksum = o.saveChecksum;
-    // The checksum file names the input by its file name alone; one named like a member of the
-    // set would be taken for a chunk by the join.
-    const std::string inputName = file_name_part(in.path());
-    if (o.saveChecksum && (is_chunk_name(inputName, outputName) ||
-                           same_name(inputName, file_name_part(plan.sumPath))))
-        throw ToolError{kExitUsage, shown_name(in.path()) + ": its name is one of the set " +
-                                        shown_name(chunk_name(o.output, 1)) +
-                                        " begins; the checksum file could not tell it from the "
-                                        "chunks, choose another output name"};
+    // The checksum file names the input by its file name alone: the join needs no more, and
+    // --check looks for it beside the chunks, wherever the set is moved. A name that the join
+    // would take for a member of the set gets the input's folders too, where it has some.
+    if (o.saveChecksum) {
+        const auto member = [&](const std::string &name) {
+            return is_chunk_name(name, outputName) || same_name(name, file_name_part(plan.sumPath));
+        };
+        plan.wholeName = file_name_part(in.path());
+        if (member(plan.wholeName))
+            plan.wholeName = name_from_folder_of(in, plan.sumPath);
+        if (member(normal_name(plan.wholeName)))
+            throw ToolError{kExitUsage, shown_name(in.path()) + ": named like a chunk of the set " +
+                                            shown_name(chunk_name(o.output, 1)) +
+                                            " begins, it could not be told from the chunks; choose "
+                                            "another output name"};
+    }
     for (uint64_t i = plan.count + 1; i <= kMaxChunks && entry_exists(chunk_name(o.output, i)); ++i)
         plan.stale.push_back(chunk_name(o.output, i));
     if (!o.saveChecksum && entry_exists(plan.sumPath))
@@ -281,9 +289,7 @@ int split_file(const SplitOptions &o)
     in.check_unchanged();
     std::vector<TempOutput *> order;
     if (o.saveChecksum) {
-        // The input by its file name alone: the join needs no more, and --check looks for it
-        // beside the chunks, wherever the set is moved.
-        made.entries.insert(made.entries.begin(), {portable_name(file_name_part(o.input)), made.whole});
+        made.entries.insert(made.entries.begin(), {portable_name(plan.wholeName), made.whole});
         made.outs.push_back(outputs.create(plan.sumPath));
         write_text(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
         order.push_back(made.outs.back().get());

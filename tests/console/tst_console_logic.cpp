@@ -416,6 +416,11 @@ void TstConsoleLogic::wholeFileOfASplit_data()
     QTest::newRow("chunks of another base") << std::vector{entry("o", 4), entry("w.001", 4)} << "v.checksum"
                                             << -1;
     QTest::newRow("not named .checksum") << std::vector{entry("o", 4), chunk1} << "v.check" << -1;
+    // A list made by hand that happens to name a chunk is not taken for a split's set.
+    QTest::newRow("sizes do not add up") << std::vector{entry("orig.bin", 5), chunk1, chunk2} << "v.checksum" << -1;
+    QTest::newRow("a chunk number left out") << std::vector{entry("o", 4), chunk1, entry("v.003", 2)}
+                                             << "v.checksum" << -1;
+    QTest::newRow("chunks from .002") << std::vector{entry("o", 2), chunk2} << "v.checksum" << -1;
 }
 
 void TstConsoleLogic::wholeFileOfASplit()
@@ -975,7 +980,9 @@ void TstConsoleLogic::unusableInputs_data()
     QTest::newRow("in a missing folder") << "no such folder/x" << "";
     QTest::newRow("a folder") << "sub" << "is a folder, not a file";
 #ifdef _WIN32
-    QTest::newRow("a device") << "NUL" << "is not a regular file";
+    // Refused by its name, before it is opened (opening COM1 could wait for ever).
+    QTest::newRow("a device") << "NUL" << "is a device, not a file";
+    QTest::newRow("a device with an extension") << "com1.txt" << "is a device, not a file";
 #else
     QTest::newRow("a device") << "/dev/null" << "is not a regular file";
 #endif

@@ -521,6 +521,10 @@ void TstConsoleTools::inputsAreNeverOutputs_data()
         << kSplitJoin << QStringList{"x.checksum", "2", "B", "Y", "x"};
     QTest::newRow("split stale chunk is the input") << kSplitJoin
                                                     << QStringList{"x.003", "100", "B", "N", "x"};
+    // The checksum file names the input beside the chunks by its file name: one named like a
+    // chunk of the set could not be told from the chunks.
+    QTest::newRow("split of an input named like a chunk") << kSplitJoin
+                                                          << QStringList{"x.099", "100", "B", "Y", "x"};
     QTest::newRow("join onto a chunk") << kSplitJoin << QStringList{"x.001", "x.002"};
     QTest::newRow("join onto a chunk via a link") << kSplitJoin << QStringList{"x.001", "link"};
     QTest::newRow("join onto the checksum file") << kSplitJoin << QStringList{"x.001", "x.checksum"};
@@ -541,7 +545,8 @@ void TstConsoleTools::inputsAreNeverOutputs()
     QFETCH(QString, tool);
     QFETCH(QStringList, args);
     QTemporaryDir dir;
-    const QStringList files{"x.001", "x.002", "x.003", "x.checksum", report_of("x.001")};
+    // x.099 is far enough from x.003 not to be a gap in the set.
+    const QStringList files{"x.001", "x.002", "x.003", "x.checksum", report_of("x.001"), "x.099"};
     for (const QString &name : files)
         write_file(dir.filePath(name), name.toUtf8() + " content");
     QVERIFY(QFile::link(dir.filePath("x.002"), dir.filePath("link")));
@@ -1326,7 +1331,10 @@ void TstConsoleTools::joinNeverSeesPartOfASet()
         const ToolRun join = run_tool(kSplitJoin, {"in.001", "joined"}, {dir.path()});
         QVERIFY2(join.exitCode != 0, moment);
         QCOMPARE(join.exitCode, 3);
-        QVERIFY2(join.err.contains("in.001: No such file"), join.err.constData());
+        // The checksum file, put in place first, says that the rest of the set is there.
+        QVERIFY2(join.err.contains(save == "Y" ? "in.001: No such file or directory; the rest of its set is there"
+                                               : "in.001: No such file or directory"),
+                 join.err.constData());
         QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
         if (QByteArray(moment).startsWith("while")) {
             kill(split.pid(), SIGKILL);
@@ -1373,6 +1381,15 @@ void TstConsoleTools::movedSplitSetIsChecked()
     r = run_tool(kChecksum, {"--check", "moved/part.checksum"}, {dir.path()});
     QCOMPARE(r.exitCode, 5);
     QVERIFY2(r.out.contains("part.002: MISSING\n"), r.out.constData());
+
+    // An input whose file name is that of a chunk of the set keeps its folders in the checksum
+    // file, so that the join does not take it for one.
+    QVERIFY(QFile::rename(dir.filePath("src/orig.bin"), dir.filePath("src/part.009")));
+    QCOMPARE(run_tool(kSplitJoin, {"src/part.009", "2", "K", "Y", "moved/part"}, {dir.path(), 0, true, "y"}).exitCode, 0);
+    QVERIFY(read_file(dir.filePath("moved/part.checksum")).startsWith("SIZE (../src/part.009) = 5000\n"));
+    r = run_tool(kSplitJoin, {"moved/part.001", "joined"}, {dir.path()});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(read_file(dir.filePath("joined")), data);
 }
 
 namespace {
