@@ -12,8 +12,9 @@ namespace quarnel {
 inline const std::string kChecksumName{console_tool_name(ConsoleTool::Checksum)};
 
 // Prints "NAME: OK", "NAME: FAILED (...)", "NAME: MISSING" or "NAME: UNREADABLE (...)" for each
-// entry and a summary; returns kExitVerify when any differs, else kExitInput when any is missing
-// or unreadable, else kExitOk.
+// entry and a summary; the whole file of a split's set that is not there is "NOT HERE" and
+// fails nothing. Returns kExitVerify when any differs, else kExitInput when any is missing or
+// unreadable, else kExitOk; throws kExitChecksumFile for a checksum file that is unusable.
 int verify_listed_files(const std::string &checkFile);
 
 } // namespace quarnel

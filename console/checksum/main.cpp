@@ -3,6 +3,7 @@
 #include "console/checksum/checksum.h"
 #include "console/checksum_file/checksum_file.h"
 #include "console/cli/args.h"
+#include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/tool_main.h"
@@ -10,7 +11,6 @@
 #include "console/files/paths.h"
 #include "console/sums/sum_file.h"
 
-#include <cstdio>
 #include <memory>
 
 using namespace quarnel;
@@ -37,26 +37,30 @@ int run(const std::vector<std::string> &args)
     InputFile in(o.input);
     // Created before the long read, so an unwritable folder is reported at once.
     std::unique_ptr<TempOutput> out;
-    if (o.save)
-        out = open_destination(kChecksumName, o.output,
-                               {source_input(in, "is the input itself; not overwriting it")});
+    std::string savedName; // the input as the checksum file names it, relative to its folder
+    if (o.save) {
+        OutputPlan plan({o.output}, {}, {source_input(in, "is the input itself; not overwriting it")});
+        savedName = portable_name(name_from_folder_of(in, o.output));
+        plan.confirm(kChecksumName);
+        out = plan.create(o.output);
+    }
 
     Progress progress(kChecksumName, in.size());
     const Sums sums = sum_file(in, &progress);
     in.check_unchanged();
     const double secs = progress.finish();
 
+    // Printed, the name is escaped as names are shown (no control byte reaches the terminal);
+    // saved, the checksum file keeps its bytes.
     const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums}};
-    std::fputs(format_checksum_entries(entry).c_str(), stdout);
+    print_out(format_checksum_entries(entry, NameEscapes::Display));
     if (out) {
-        const std::vector<ChecksumEntry> saved{{relative_to_folder_of(o.input, o.output), sums}};
-        write_text(out->fd(), o.output, format_checksum_entries(saved));
+        write_text(out->fd(), o.output, format_checksum_entries({{savedName, sums}}));
         out->commit();
     }
-    std::printf("%s: %s checked in %.2f s (%s)%s\n", kChecksumName.c_str(),
-                format_bytes(sums.size).c_str(), secs,
-                format_rate(sums.size, secs).c_str(),
-                out ? (", saved to " + printable(o.output)).c_str() : "");
+    print_out(kChecksumName + ": " + format_bytes(sums.size) +
+              format_text(" checked in %.2f s (%s)", secs, format_rate(sums.size, secs).c_str()) +
+              (out ? ", saved to " + shown_name(o.output) : "") + "\n");
     return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 #include "console/checksum/checksum.h"
 
 #include "console/checksum_file/checksum_file.h"
+#include "console/checksum_file/split_set.h"
+#include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
@@ -8,13 +10,11 @@
 #include "console/files/paths.h"
 #include "console/sums/sum_file.h"
 
-#include <cstdio>
-
 namespace quarnel {
 
 namespace {
 
-enum class Outcome { Ok, Failed, Missing, Unreadable };
+enum class Outcome { Ok, Failed, Missing, Unreadable, NotHere };
 
 // What differs, "" when nothing does.
 std::string differences(const Sums &got, const Sums &want)
@@ -54,11 +54,12 @@ Checked check_one(const ChecksumEntry &e, const std::string &path, Progress &pro
     } catch (const ToolError &error) {
         if (error.code != kExitInput)
             throw;
-        // The reason without the path it starts with.
+        // The reason without the name it starts with.
         std::string reason = error.message;
-        if (reason.compare(0, path.size() + 2, path + ": ") == 0)
-            reason.erase(0, path.size() + 2);
-        return {Outcome::Unreadable, printable(reason)};
+        const std::string named = shown_name(path) + ": ";
+        if (reason.compare(0, named.size(), named) == 0)
+            reason.erase(0, named.size());
+        return {Outcome::Unreadable, printable_text(reason)};
     }
 }
 
@@ -68,47 +69,57 @@ int verify_listed_files(const std::string &checkFile)
 {
     const ParsedChecksums parsed = read_checksum_file(checkFile);
     if (!parsed.error.empty())
-        throw ToolError{kExitVerify, checkFile + ": " + parsed.error};
+        throw ToolError{kExitChecksumFile, shown_name(checkFile) + ": " + parsed.error};
     if (parsed.entries.empty())
-        throw ToolError{kExitVerify, checkFile + ": lists no files"};
+        throw ToolError{kExitChecksumFile, shown_name(checkFile) + ": lists no files"};
+    // A split's set is judged by its chunks: the whole file is checked when it is there, and is
+    // not needed (the set may have been moved, or the file given away).
+    const std::optional<size_t> wholeFile = whole_file_entry(parsed.entries, checkFile);
 
     uint64_t total = 0;
     for (const ChecksumEntry &e : parsed.entries)
         total += e.sums.size;
     Progress progress("checking", total);
     const std::string folder = folder_part(checkFile);
-    size_t ok = 0, failed = 0, missingOrUnreadable = 0;
-    for (const ChecksumEntry &e : parsed.entries) {
+    size_t ok = 0, failed = 0, missingOrUnreadable = 0, notHere = 0;
+    for (size_t i = 0; i < parsed.entries.size(); ++i) {
+        const ChecksumEntry &e = parsed.entries[i];
         // Names are relative to the checksum file's folder.
         const std::string path = is_rooted(e.name) ? e.name : folder + e.name;
-        const Checked c = check_one(e, path, progress);
+        Checked c = check_one(e, path, progress);
+        if (c.outcome == Outcome::Missing && wholeFile == i)
+            c.outcome = Outcome::NotHere;
         progress.finish(); // the progress line is redrawn below the result
-        const std::string shown = printable(e.name);
+        const std::string shown = shown_name(e.name);
         switch (c.outcome) {
         case Outcome::Ok:
             ++ok;
-            std::printf("%s: OK\n", shown.c_str());
+            print_out(shown + ": OK\n");
             break;
         case Outcome::Failed:
             ++failed;
-            std::printf("%s: FAILED (%s)\n", shown.c_str(), c.detail.c_str());
+            print_out(shown + ": FAILED (" + c.detail + ")\n");
             break;
         case Outcome::Missing:
             ++missingOrUnreadable;
-            std::printf("%s: MISSING\n", shown.c_str());
+            print_out(shown + ": MISSING\n");
             break;
         case Outcome::Unreadable:
             ++missingOrUnreadable;
-            std::printf("%s: UNREADABLE (%s)\n", shown.c_str(), c.detail.c_str());
+            print_out(shown + ": UNREADABLE (" + c.detail + ")\n");
+            break;
+        case Outcome::NotHere:
+            ++notHere;
+            print_out(shown + ": NOT HERE (the whole file of the split; its chunks are checked)\n");
             break;
         }
-        std::fflush(stdout);
+        (void)standard_output_ok();
     }
     const double secs = progress.finish();
-    std::printf("%s: %zu file%s checked in %.2f s: %zu OK, %zu FAILED, %zu MISSING or "
-                "unreadable\n",
-                kChecksumName.c_str(), parsed.entries.size(), parsed.entries.size() == 1 ? "" : "s", secs,
-                ok, failed, missingOrUnreadable);
+    print_out(kChecksumName + ": " + count_of(parsed.entries.size(), "file") +
+              format_text(" checked in %.2f s: ", secs) + std::to_string(ok) + " OK, " +
+              std::to_string(failed) + " FAILED, " + std::to_string(missingOrUnreadable) +
+              " MISSING or unreadable" + (notHere ? ", the whole file not here" : "") + "\n");
     if (failed)
         return kExitVerify;
     return missingOrUnreadable ? kExitInput : kExitOk;

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace quarnel {
 
@@ -18,12 +19,15 @@ std::string hex8(uint32_t value)
 
 namespace {
 
-bool needs_escape(const std::string &name)
+// The UTF-8 byte-order mark that some editors put at the start of a text file.
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+bool needs_file_escape(const std::string &name)
 {
     return name.find_first_of("\\\n\r") != std::string::npos;
 }
 
-std::string escape(const std::string &name)
+std::string file_escape(const std::string &name)
 {
     std::string out;
     for (char c : name) {
@@ -39,6 +43,17 @@ std::string escape(const std::string &name)
     return out;
 }
 
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The escapes files written here use (\\, \n, \r), and those of names as shown (\t, \xNN), so
+// that the lines sumtally prints can be saved and read back.
 bool unescape(const std::string &in, std::string &out)
 {
     out.clear();
@@ -49,23 +64,32 @@ bool unescape(const std::string &in, std::string &out)
         }
         if (++i == in.size())
             return false;
-        if (in[i] == '\\')
+        if (in[i] == '\\') {
             out += '\\';
-        else if (in[i] == 'n')
+        } else if (in[i] == 'n') {
             out += '\n';
-        else if (in[i] == 'r')
+        } else if (in[i] == 'r') {
             out += '\r';
-        else
+        } else if (in[i] == 't') {
+            out += '\t';
+        } else if (in[i] == 'x' && i + 2 < in.size() && hex_digit(in[i + 1]) >= 0 &&
+                   hex_digit(in[i + 2]) >= 0) {
+            out += char(hex_digit(in[i + 1]) * 16 + hex_digit(in[i + 2]));
+            i += 2;
+        } else {
             return false;
+        }
     }
     return true;
 }
 
-std::string line(const char *tag, const std::string &name, const std::string &value)
+std::string line(const char *tag, const std::string &name, const std::string &value, NameEscapes escapes)
 {
-    if (needs_escape(name))
-        return std::string("\\") + tag + " (" + escape(name) + ") = " + value + "\n";
-    return std::string(tag) + " (" + name + ") = " + value + "\n";
+    const bool escaped = escapes == NameEscapes::File ? needs_file_escape(name) : name_needs_escape(name);
+    if (!escaped)
+        return std::string(tag) + " (" + name + ") = " + value + "\n";
+    const std::string text = escapes == NameEscapes::File ? file_escape(name) : escape_name(name);
+    return std::string("\\") + tag + " (" + text + ") = " + value + "\n";
 }
 
 template <typename T>
@@ -79,13 +103,13 @@ bool parse_number(const std::string &s, int base, T &out)
 
 } // namespace
 
-std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries)
+std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries, NameEscapes escapes)
 {
     std::string out;
     for (const ChecksumEntry &e : entries) {
-        out += line("SIZE", e.name, std::to_string(e.sums.size));
-        out += line("ADLER32", e.name, hex8(e.sums.adler32));
-        out += line("FLETCHER32", e.name, hex8(e.sums.fletcher32));
+        out += line("SIZE", e.name, std::to_string(e.sums.size), escapes);
+        out += line("ADLER32", e.name, hex8(e.sums.adler32), escapes);
+        out += line("FLETCHER32", e.name, hex8(e.sums.fletcher32), escapes);
     }
     return out;
 }
@@ -102,9 +126,11 @@ bool ChecksumParser::add_line(const std::string &text)
     if (!result_.error.empty())
         return false;
     ++lineNo_;
-    if (text.empty() || text[0] == '#')
-        return true;
     std::string l = text;
+    if (lineNo_ == 1 && l.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+        l.erase(0, kByteOrderMark.size());
+    if (l.empty() || l[0] == '#')
+        return true;
     const bool escaped = l[0] == '\\';
     if (escaped)
         l.erase(0, 1);
@@ -135,18 +161,18 @@ bool ChecksumParser::add_line(const std::string &text)
     if (tag == "SIZE") {
         bit = 1;
         if (!parse_number(value, 10, sums.size))
-            return fail("bad size \"" + printable(value, 64) + "\"");
+            return fail("bad size \"" + printable_text(value, 64) + "\"");
     } else if (tag == "ADLER32" || tag == "FLETCHER32") {
         bit = tag == "ADLER32" ? 2 : 4;
         uint32_t v = 0;
         if (value.size() != 8 || !parse_number(value, 16, v))
-            return fail("bad checksum \"" + printable(value, 64) + "\"");
+            return fail("bad checksum \"" + printable_text(value, 64) + "\"");
         (tag == "ADLER32" ? sums.adler32 : sums.fletcher32) = v;
     } else {
-        return fail("unknown tag \"" + printable(tag, 64) + "\"");
+        return fail("unknown tag \"" + printable_text(tag, 64) + "\"");
     }
     if (it->second.facts & bit)
-        return fail(tag + " of " + printable(name) + " given twice");
+        return fail(tag + " of " + shown_name(name) + " given twice");
     it->second.facts |= bit;
     return true;
 }
@@ -156,7 +182,7 @@ ParsedChecksums ChecksumParser::finish()
     if (result_.error.empty())
         for (const ChecksumEntry &e : result_.entries)
             if (seen_[e.name].facts != 7) {
-                result_.error = printable(e.name) + ": SIZE, ADLER32 and FLETCHER32 are not all given";
+                result_.error = shown_name(e.name) + ": SIZE, ADLER32 and FLETCHER32 are not all given";
                 result_.entries.clear();
                 break;
             }
@@ -190,7 +216,7 @@ ParsedChecksums read_checksum_file(const InputFile &in)
     ChecksumParser parser;
     struct FirstBadLine {};
     try {
-        read_lines(in, kMaxChecksumLine, kExitVerify, [&](const std::string &line) {
+        read_lines(in, kMaxChecksumLine, kExitChecksumFile, [&](const std::string &line) {
             if (!parser.add_line(line))
                 throw FirstBadLine{}; // nothing past it is read
         });

@@ -3,7 +3,8 @@
 //   ADLER32 (video.avi) = 0a1b2c3d
 //   FLETCHER32 (video.avi) = f04fc729
 // Lines starting with "#" and blank lines are comments. A name holding "\" or a line break is
-// written escaped ("\\", "\n", "\r") on a line that starts with "\".
+// written escaped ("\\", "\n", "\r") on a line that starts with "\". Reading also takes "\t" and
+// "\xNN", the escapes of names as the tools show them, and a UTF-8 byte-order mark at the start.
 #pragma once
 
 #include "console/sums/sums.h"
@@ -22,7 +23,12 @@ struct ChecksumEntry {
     bool operator==(const ChecksumEntry &) const = default;
 };
 
-std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries);
+// File: the escapes of the format only, every other byte kept (what a checksum file holds).
+// Display: names escaped as every tool shows them (console/cli/printable.h), for lines printed to
+// a terminal; read back, they give the same entries.
+enum class NameEscapes { File, Display };
+std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries,
+                                    NameEscapes escapes = NameEscapes::File);
 
 struct ParsedChecksums {
     std::vector<ChecksumEntry> entries; // in order of first appearance
@@ -58,7 +64,7 @@ private:
 ParsedChecksums parse_checksum_text(const std::string &text);
 
 // Reads and parses a checksum file; an unreadable file is an input error, one with a line longer
-// than kMaxChecksumLine a checksum error (kExitVerify).
+// than kMaxChecksumLine unusable (kExitChecksumFile).
 ParsedChecksums read_checksum_file(const std::string &path);
 ParsedChecksums read_checksum_file(const InputFile &in);
 

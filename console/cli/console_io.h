@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarnel {
@@ -12,14 +13,24 @@ namespace quarnel {
 // so that names outside the ANSI code page arrive whole).
 std::vector<std::string> command_line_words(int argc, char **argv);
 
-// Sets the standard streams up once, before anything is printed (on Windows: UTF-8 output on a
-// console, text mode so that lines end in CR LF, and escape sequences for the progress line).
+// Sets the standard streams up once, before anything is printed (on Windows: text mode so that
+// lines end in CR LF, and escape sequences for the progress line).
 void prepare_console_streams();
+
+// Everything the tools print goes through these: UTF-8 text whose lines end in "\n". On a Windows
+// console it is written as UTF-16 text, so that every name shows as it is whatever the console's
+// code page; redirected, and on POSIX, it is written as bytes.
+void print_out(std::string_view text);
+void print_err(std::string_view text);
+// Flushes standard output; false when anything printed to it was lost (closed or broken).
+bool standard_output_ok();
 
 // Is stdin a terminal or console to ask on?
 bool stdin_is_terminal();
-// Does stderr show the one-line progress display (a terminal that takes "\r\033[K")?
-bool stderr_shows_progress();
+// How stderr shows the one-line progress display: not at all (not a terminal), by overwriting the
+// line with blanks (a terminal without escape sequences, TERM=dumb), or with "\r\033[K".
+enum class ProgressStyle { None, Plain, Ansi };
+ProgressStyle stderr_progress_style();
 
 // One line typed on the console, without its line end; nothing at the end of input. An interrupt
 // while waiting throws ToolError{kExitInterrupted}.

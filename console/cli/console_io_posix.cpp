@@ -3,6 +3,9 @@
 #include "console/cli/interrupt.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -15,9 +18,25 @@ std::vector<std::string> command_line_words(int argc, char **argv)
 
 void prepare_console_streams() {}
 
+void print_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void print_err(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+bool standard_output_ok() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-bool stderr_shows_progress() { return ::isatty(STDERR_FILENO) == 1; }
+ProgressStyle stderr_progress_style()
+{
+    if (::isatty(STDERR_FILENO) != 1)
+        return ProgressStyle::None;
+    const char *term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0 ? ProgressStyle::Ansi : ProgressStyle::Plain;
+}
 
 std::optional<std::string> read_answer_line()
 {

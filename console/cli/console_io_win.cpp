@@ -4,6 +4,7 @@
 #include "console/cli/interrupt.h"
 #include "console/files/wide_path.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -25,20 +26,45 @@ bool is_console(DWORD which)
     return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// The console's code page and output mode belong to whoever shares the console (cmd.exe after
-// we end): put back as found.
-UINT g_savedCodePage = 0;
+// The console's output mode belongs to whoever shares the console (cmd.exe after we end): put
+// back as found.
 DWORD g_savedErrMode = 0;
 bool g_progress = false;
+bool g_outLost = false;
 // While read_answer_line() waits on the console.
 std::atomic<bool> g_asking{false};
 
 void restore_console()
 {
-    if (g_savedCodePage)
-        SetConsoleOutputCP(g_savedCodePage);
     if (g_progress)
         SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), g_savedErrMode);
+}
+
+// Text for a console goes out as UTF-16, whatever its code page; other handles take the bytes
+// through the C runtime's text-mode stream (CR LF line ends).
+bool print_to(FILE *stream, DWORD which, std::string_view text)
+{
+    if (!is_console(which))
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    std::fflush(stream);
+    std::string lines;
+    lines.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    const std::u16string wide = utf8_to_utf16(lines);
+    const HANDLE handle = GetStdHandle(which);
+    size_t done = 0;
+    while (done < wide.size()) {
+        DWORD put = 0;
+        const DWORD len = DWORD(std::min<size_t>(wide.size() - done, 8192));
+        if (!WriteConsoleW(handle, wide.data() + done, len, &put, nullptr) || put == 0)
+            return false;
+        done += put;
+    }
+    return true;
 }
 
 } // namespace
@@ -64,11 +90,6 @@ void prepare_console_streams()
     for (FILE *stream : {stdout, stderr})
         if (_fileno(stream) >= 0)
             _setmode(_fileno(stream), _O_TEXT);
-    if (is_console(STD_OUTPUT_HANDLE) || is_console(STD_ERROR_HANDLE)) {
-        // The tools print names in UTF-8.
-        g_savedCodePage = GetConsoleOutputCP();
-        SetConsoleOutputCP(CP_UTF8);
-    }
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (GetConsoleMode(err, &g_savedErrMode))
         g_progress = SetConsoleMode(err, g_savedErrMode | ENABLE_PROCESSED_OUTPUT |
@@ -78,7 +99,21 @@ void prepare_console_streams()
 
 bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
-bool stderr_shows_progress() { return g_progress; }
+ProgressStyle stderr_progress_style() { return g_progress ? ProgressStyle::Ansi : ProgressStyle::None; }
+
+void print_out(std::string_view text)
+{
+    if (!print_to(stdout, STD_OUTPUT_HANDLE, text))
+        g_outLost = true;
+}
+
+void print_err(std::string_view text)
+{
+    print_to(stderr, STD_ERROR_HANDLE, text);
+    std::fflush(stderr);
+}
+
+bool standard_output_ok() { return std::fflush(stdout) == 0 && !std::ferror(stdout) && !g_outLost; }
 
 void wake_answer_reader()
 {
@@ -140,9 +175,10 @@ void hold_own_console(const char *name, int status)
         !stdin_is_terminal())
         return;
     std::fflush(stdout);
-    std::fprintf(stderr, "\n%s ended with exit status %d. Press Enter to close this window. ", name,
-                 status);
-    std::fflush(stderr);
+    std::string line = "\n";
+    line += name;
+    line += " ended with exit status " + std::to_string(status) + ". Press Enter to close this window. ";
+    print_err(line);
     // Keys typed while the tool worked must not close the window before the report is read.
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     try {

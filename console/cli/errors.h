@@ -14,6 +14,7 @@ enum ExitCode : int {
     kExitVerify = 5,       // a chunk or the joined file does not match its checksum file
     kExitNotReplaced = 6,  // an output exists and was not replaced
     kExitStdout = 7,       // the work is done and its outputs kept, but stdout could not be written
+    kExitChecksumFile = 8, // the checksum file is unusable (malformed, empty); nothing was compared
     kExitInterrupted = 130 // Ctrl-C, hang-up or termination; partial outputs removed
 };
 

@@ -2,6 +2,7 @@
 
 #include "console/cli/console_io.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quarnel {
@@ -34,21 +35,17 @@ std::string format_rate(uint64_t bytes, double seconds)
 }
 
 Progress::Progress(std::string label, uint64_t total)
-    : label_(std::move(label)), total_(total), enabled_(stderr_shows_progress()),
+    : label_(std::move(label)), total_(total), style_(stderr_progress_style()),
       start_(std::chrono::steady_clock::now()), lastDraw_(start_)
 {
 }
 
-Progress::~Progress()
-{
-    if (drawn_)
-        std::fputs("\r\033[K", stderr);
-}
+Progress::~Progress() { clear(); }
 
 void Progress::add(uint64_t bytes)
 {
     done_ += bytes;
-    if (!enabled_)
+    if (style_ == ProgressStyle::None)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now - lastDraw_ < std::chrono::milliseconds(200))
@@ -61,20 +58,39 @@ void Progress::draw()
 {
     const double secs = std::chrono::duration<double>(lastDraw_ - start_).count();
     const int percent = total_ ? int(done_ * 100 / total_) : 100;
-    std::fprintf(stderr, "\r\033[K%s %3d%%  %s of %s  %s", label_.c_str(), percent,
-                 format_bytes(done_).c_str(), format_bytes(total_).c_str(),
-                 format_rate(done_, secs).c_str());
-    std::fflush(stderr);
-    drawn_ = true;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, " %3d%%  %s of %s  %s", percent, format_bytes(done_).c_str(),
+                  format_bytes(total_).c_str(), format_rate(done_, secs).c_str());
+    const std::string line = label_ + buf;
+    if (style_ == ProgressStyle::Ansi) {
+        print_err("\r\033[K" + line);
+    } else {
+        // A terminal that takes no escape sequences: blanks cover what a longer line left.
+        std::string text = "\r";
+        text += line;
+        text.resize(std::max(text.size(), drawnWidth_ + 1), ' ');
+        print_err(text);
+    }
+    drawnWidth_ = std::max(drawnWidth_, line.size());
+}
+
+void Progress::clear()
+{
+    if (drawnWidth_ == 0)
+        return;
+    if (style_ == ProgressStyle::Ansi) {
+        print_err("\r\033[K");
+    } else {
+        std::string blanks(drawnWidth_ + 2, ' ');
+        blanks.front() = blanks.back() = '\r';
+        print_err(blanks);
+    }
+    drawnWidth_ = 0;
 }
 
 double Progress::finish()
 {
-    if (drawn_) {
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        drawn_ = false;
-    }
+    clear();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 

@@ -1,6 +1,8 @@
 // One-line progress display on stderr (only when stderr is a terminal) and byte formatting.
 #pragma once
 
+#include "console/cli/console_io.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -22,11 +24,13 @@ public:
 
 private:
     void draw();
+    void clear();
     std::string label_;
     uint64_t total_;
     uint64_t done_ = 0;
-    bool enabled_;
-    bool drawn_ = false;
+    ProgressStyle style_;
+    size_t drawnWidth_ = 0; // of the line on screen; 0: none
+
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
 };

@@ -8,7 +8,6 @@
 #include "console/cli/printable.h"
 #include "console/files/safe_output.h"
 
-#include <cstdio>
 #include <exception>
 
 #ifndef QUARNEL_VERSION
@@ -19,25 +18,26 @@ namespace quarnel {
 
 int usage_error(const ToolInfo &info, const std::string &error)
 {
-    std::fprintf(stderr, "%s: %s\nusage: %s\n(%s --help tells more)\n", info.name.c_str(),
-                 error.c_str(), info.usage.c_str(), info.name.c_str());
+    print_err(info.name + ": " + printable_text(error, 65536) + "\nusage: " + info.usage + "\n(" +
+              info.name + " --help tells more)\n");
     return kExitUsage;
 }
 
 void print_help(const ToolInfo &info)
 {
     const std::string compare(console_tool_name(ConsoleTool::Compare));
-    std::printf("%s: %s\n\nusage: %s\n\n"
-                "Exit status: 0 done, 1 files differ (%s), 2 bad command line, 3 input\n"
-                "missing or unreadable, 4 output not written, 5 checksum mismatch, 6 existing\n"
-                "output not replaced, 7 done and outputs kept but standard output not written,\n"
-                "130 interrupted. Partial outputs are never left behind.\n",
-                info.name.c_str(), info.summary.c_str(), info.usage.c_str(), compare.c_str());
+    print_out(format_text(
+        "%s: %s\n\nusage: %s\n\n"
+        "Exit status: 0 done, 1 files differ (%s), 2 bad command line, 3 input\n"
+        "missing or unreadable, 4 output not written, 5 checksum mismatch, 6 existing\n"
+        "output not replaced, 7 done and outputs kept but standard output not written,\n"
+        "8 checksum file unusable, 130 interrupted. Partial outputs are never left behind.\n",
+        info.name.c_str(), info.summary.c_str(), info.usage.c_str(), compare.c_str()));
 }
 
 void print_version(const ToolInfo &info)
 {
-    std::printf("%s (Quarnelbox) %s\n", info.name.c_str(), QUARNEL_VERSION);
+    print_out(info.name + " (Quarnelbox) " QUARNEL_VERSION "\n");
 }
 
 namespace {
@@ -48,27 +48,29 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
 {
     try {
         const int rc = body(args);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (!standard_output_ok()) {
             // A closed or broken stdout loses only the report: a status of its own, so that the
             // caller does not take kept outputs for missing ones.
-            std::fprintf(stderr, "%s: cannot write to standard output; the work is done%s\n",
-                         info.name.c_str(), rc == kExitOk ? " and its outputs kept" : "");
+            print_err(info.name + ": cannot write to standard output; the work is done" +
+                      (rc == kExitOk ? " and its outputs kept\n" : "\n"));
             return rc == kExitOk ? kExitStdout : rc;
         }
         return rc;
     } catch (const ToolError &e) {
-        std::fflush(stdout);
+        (void)standard_output_ok();
         if (e.code == kExitInterrupted) {
             // Nothing to say when nothing was under way.
             if (!removed_outputs().empty())
-                std::fprintf(stderr, "%s: interrupted; removed the unfinished %s\n",
-                             info.name.c_str(), name_list(removed_outputs()).c_str());
+                print_err(info.name + ": interrupted; removed the unfinished " +
+                          name_list(removed_outputs()) + "\n");
             return e.code;
         }
-        std::fprintf(stderr, "%s: %s\n", info.name.c_str(), printable(e.message, 65536).c_str());
+        // Names in the message are shown already (shown_name); this keeps any other text in
+        // the message from reaching the terminal raw.
+        print_err(info.name + ": " + printable_text(e.message, 65536) + "\n");
         return e.code;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s: %s\n", info.name.c_str(), e.what());
+        print_err(info.name + ": " + printable_text(e.what()) + "\n");
         return kExitOutput;
     }
 }

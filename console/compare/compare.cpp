@@ -7,7 +7,6 @@
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace quarnel {
@@ -77,25 +76,20 @@ CompareResult compare_files(const std::string &first, const std::string &second,
 
 std::string format_report(const CompareResult &r)
 {
-    auto line = [](const char *fmt, auto... args) {
-        char buf[512];
-        std::snprintf(buf, sizeof buf, fmt, args...);
-        return std::string(buf);
-    };
-    auto ull = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+    auto hex = [](uint64_t v) { return format_text("%llx", static_cast<unsigned long long>(v)); };
     std::string out;
     out += kCompareName + (r.byteToByte ? ": byte to byte comparison\n" : ": checksum comparison\n");
-    out += "first file:  " + printable(r.firstPath) + line(" (%llu bytes)\n", ull(r.firstSize));
-    out += "second file: " + printable(r.secondPath) + line(" (%llu bytes)\n", ull(r.secondSize));
+    out += "first file:  " + shown_name(r.firstPath) + " (" + count_of(r.firstSize, "byte") + ")\n";
+    out += "second file: " + shown_name(r.secondPath) + " (" + count_of(r.secondSize, "byte") + ")\n";
     if (r.byteToByte) {
         const uint64_t common = std::min(r.firstSize, r.secondSize);
         if (r.difference)
-            out += line("first difference at offset %llu (0x%llx): 0x%02x in the first file, 0x%02x "
-                        "in the second\n",
-                        ull(r.difference->offset), ull(r.difference->offset),
-                        unsigned(r.difference->first), unsigned(r.difference->second));
-        out += line("differing bytes: %llu of the %llu bytes both files have\n",
-                    ull(r.differingBytes), ull(common));
+            out += "first difference at offset " + std::to_string(r.difference->offset) + " (0x" +
+                   hex(r.difference->offset) + "): " +
+                   format_text("0x%02x in the first file, 0x%02x in the second\n",
+                               unsigned(r.difference->first), unsigned(r.difference->second));
+        out += "differing bytes: " + std::to_string(r.differingBytes) + " of the " +
+               count_of(common, "byte") + " both files have\n";
     } else {
         out += "ADLER32:    " + hex8(r.firstSums.adler32) + " first, " +
                hex8(r.secondSums.adler32) + " second\n";
@@ -105,13 +99,15 @@ std::string format_report(const CompareResult &r)
     if (r.firstSize != r.secondSize) {
         const bool secondLonger = r.secondSize > r.firstSize;
         const uint64_t diff = secondLonger ? r.secondSize - r.firstSize : r.firstSize - r.secondSize;
-        out += line("size difference: the %s file is %llu bytes longer\n",
-                    secondLonger ? "second" : "first", ull(diff));
+        out += std::string("size difference: the ") + (secondLonger ? "second" : "first") +
+               " file is " + count_of(diff, "byte") + " longer\n";
     }
-    if (r.identical())
-        out += r.byteToByte ? "result: identical\n" : "result: identical (same size and checksums)\n";
-    else
+    // Equal sums are not equal bytes (some pairs of edits leave both unchanged): the result
+    // says what was compared.
+    if (!r.identical())
         out += "result: the files differ\n";
+    else
+        out += r.byteToByte ? "result: identical\n" : "result: same size and checksums (not compared byte to byte)\n";
     return out;
 }
 

@@ -1,5 +1,6 @@
 // The compare tool: INPUT OTHER MODE SAVE compares two files byte to byte (Y) or by checksums (N).
 #include "console/cli/args.h"
+#include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/tool_main.h"
@@ -7,7 +8,6 @@
 #include "console/files/file_io.h"
 #include "console/files/output_plan.h"
 
-#include <cstdio>
 #include <memory>
 
 using namespace quarnel;
@@ -37,11 +37,11 @@ int run(const std::vector<std::string> &args)
     }
     const CompareResult result = compare_files(o.input, o.other, o.byteToByte);
     const std::string report = format_report(result);
-    std::fputs(report.c_str(), stdout);
+    print_out(report);
     if (out) {
         write_text(out->fd(), reportPath, report);
         out->commit();
-        std::printf("%s: report saved to %s\n", kCompareName.c_str(), printable(reportPath).c_str());
+        print_out(kCompareName + ": report saved to " + shown_name(reportPath) + "\n");
     }
     return result.identical() ? kExitOk : kExitDifferent;
 }

@@ -2,9 +2,12 @@
 
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
+#include "console/cli/printable.h"
+#include "console/files/paths.h"
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace quarnel {
@@ -21,17 +24,9 @@ namespace {
 constexpr size_t kBlock = size_t(256) << 10;
 constexpr std::align_val_t kPageAlign{4096};
 
-struct Buffer {
-    uint8_t *data;
-    Buffer() : data(static_cast<uint8_t *>(::operator new(kBlock, kPageAlign))) {}
-    ~Buffer() { ::operator delete(data, kPageAlign); }
-    Buffer(const Buffer &) = delete;
-    Buffer &operator=(const Buffer &) = delete;
-};
-
 [[noreturn]] void throw_shrank(const InputFile &in)
 {
-    throw ToolError{kExitInput, in.path() + ": file shrank while being read"};
+    throw ToolError{kExitInput, shown_name(in.path()) + ": file shrank while being read"};
 }
 
 // Writes len bytes through write_some(done, put), which writes from byte `done` on and says how
@@ -48,20 +43,27 @@ void write_fully(const std::string &out_name, size_t len, WriteSome write_some)
             continue;
         }
         if (error.failed())
-            error.raise(kExitOutput, out_name);
+            error.raise(kExitOutput, shown_name(out_name));
         done += put;
     }
 }
 
 } // namespace
 
+ReadBuffer::ReadBuffer() : data_(static_cast<uint8_t *>(::operator new(kBlock, kPageAlign))) {}
+
+ReadBuffer::~ReadBuffer() { ::operator delete(data_, kPageAlign); }
+
 InputFile::InputFile(const std::string &path) : path_(path)
 {
+    // Opening a device (CON, COM1, ...) could wait for ever or read from the console.
+    if (is_device_name(path))
+        throw ToolError{kExitInput, shown_name(path) + ": is a device, not a file"};
     NativeFile file = kNoFile;
     if (const native::Error error = native::open_input(path, file); error.failed()) {
         if (error.is_folder())
-            throw ToolError{kExitInput, path + ": is a folder, not a file"};
-        error.raise(kExitInput, path);
+            throw ToolError{kExitInput, shown_name(path) + ": is a folder, not a file"};
+        error.raise(kExitInput, shown_name(path));
     }
     take(file);
 }
@@ -70,8 +72,15 @@ InputFile::InputFile(const std::string &name, NativeFile file) : path_(name)
 {
     NativeFile copy = kNoFile;
     if (const native::Error error = native::duplicate(file, copy); error.failed())
-        error.raise(kExitInput, name);
+        error.raise(kExitInput, shown_name(name));
     take(copy);
+}
+
+InputFile::InputFile(InputFile &&other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_), size_(other.size_), id_(other.id_),
+      mode_(other.mode_), stamp_(other.stamp_)
+{
+    other.fd_ = kNoFile;
 }
 
 void InputFile::take(NativeFile file)
@@ -80,7 +89,7 @@ void InputFile::take(NativeFile file)
     auto refuse = [&](const std::string &why) {
         (void)native::close(fd_);
         fd_ = kNoFile;
-        throw ToolError{kExitInput, path_ + ": " + why};
+        throw ToolError{kExitInput, shown_name(path_) + ": " + why};
     };
     native::FileFacts facts;
     if (const native::Error error = native::facts(fd_, facts); error.failed())
@@ -109,15 +118,32 @@ void InputFile::check_unchanged() const
 {
     native::FileFacts now;
     if (const native::Error error = native::facts(fd_, now); error.failed())
-        error.raise(kExitInput, path_);
+        error.raise(kExitInput, shown_name(path_));
     if (now.size != size_ || now.stamp != stamp_)
-        throw ToolError{kExitInput, path_ + ": changed while being read"};
+        throw ToolError{kExitInput, shown_name(path_) + ": changed while being read"};
 }
 
 InputFile::~InputFile()
 {
     if (fd_ != kNoFile)
         (void)native::close(fd_);
+}
+
+std::string name_from_folder_of(const InputFile &in, const std::string &fromFile)
+{
+    const std::vector<std::string> names = relative_names(in.path(), fromFile);
+    const std::string folder = folder_part(fromFile);
+    // Without the folder there will be no file to name it from (creating it fails, and says so).
+    if (!look_up(folder.empty() ? "." : folder).found)
+        return names.empty() ? in.path() : names.front();
+    for (const std::string &name : names) {
+        const EntryInfo found = look_up(is_rooted(name) ? name : folder_part(fromFile) + name);
+        if (found.found && !found.folder && (found.id == in.id() || found.id == FileId{}))
+            return name;
+    }
+    throw ToolError{kExitOutput, shown_name(in.path()) + ": cannot be named from the folder of " +
+                                     shown_name(fromFile) +
+                                     " (its path is too long); save it in or below that folder"};
 }
 
 void read_at(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len)
@@ -131,36 +157,39 @@ void read_at(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len)
             continue;
         }
         if (error.failed())
-            error.raise(kExitInput, in.path() + ": read error");
+            error.raise(kExitInput, shown_name(in.path()) + ": read error");
         if (got == 0)
             throw_shrank(in);
         done += got;
     }
 }
 
-void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn)
+void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn,
+                  const ReadBuffer *buffer)
 {
-    static thread_local Buffer buffer;
+    std::optional<ReadBuffer> own;
+    if (!buffer)
+        buffer = &own.emplace();
     uint64_t done = 0;
     while (done < len) {
         check_interrupted();
         const size_t n = size_t(std::min<uint64_t>(len - done, kBlock));
-        read_at(in, offset + done, buffer.data, n);
-        fn(buffer.data, n);
+        read_at(in, offset + done, buffer->data(), n);
+        fn(buffer->data(), n);
         done += n;
     }
 }
 
 void read_window_pairs(const InputFile &a, const InputFile &b, uint64_t len, const PairFn &fn)
 {
-    static thread_local Buffer bufA, bufB;
+    const ReadBuffer bufA, bufB;
     uint64_t done = 0;
     while (done < len) {
         check_interrupted();
         const size_t n = size_t(std::min<uint64_t>(len - done, kBlock));
-        read_at(a, done, bufA.data, n);
-        read_at(b, done, bufB.data, n);
-        fn(bufA.data, bufB.data, n);
+        read_at(a, done, bufA.data(), n);
+        read_at(b, done, bufB.data(), n);
+        fn(bufA.data(), bufB.data(), n);
         done += n;
     }
 }
@@ -196,8 +225,8 @@ void copy_range(const InputFile &in, uint64_t offset, uint64_t len, NativeFile o
                 continue;
             }
             if (error.io_error())
-                error.raise(kExitInput, in.path() + " -> " + out_name);
-            error.raise(kExitOutput, out_name);
+                error.raise(kExitInput, shown_name(in.path()) + " -> " + shown_name(out_name));
+            error.raise(kExitOutput, shown_name(out_name));
         }
         const size_t step = std::min(want, buf.size());
         read_at(in, offset + done, buf.data(), step);
@@ -251,7 +280,7 @@ void read_lines(const InputFile &in, size_t maxLine, int code,
                 ++stop;
             line.append(p, stop);
             if (line.size() > maxLine)
-                throw ToolError{code, in.path() + ": a line is longer than " +
+                throw ToolError{code, shown_name(in.path()) + ": a line is longer than " +
                                           std::to_string(maxLine) + " bytes; not a checksum file"};
             if (stop == end)
                 break;

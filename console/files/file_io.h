@@ -26,6 +26,7 @@ public:
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
+    InputFile(InputFile &&other) noexcept;
 
     NativeFile fd() const { return fd_; }
     uint64_t size() const { return size_; }
@@ -47,14 +48,37 @@ private:
     ChangeStamp stamp_;
 };
 
+// How a checksum file at fromFile names `in` so that reading it finds this very file: relative to
+// its folder where that works. Throws an output error when no name leads there (a path longer
+// than the system takes, which could then not be checked either).
+std::string name_from_folder_of(const InputFile &in, const std::string &fromFile);
+
 // Reads exactly len bytes at offset; a file that ends first (it shrank) is an input error.
 void read_at(const InputFile &in, uint64_t offset, uint8_t *buf, size_t len);
+
+// A reader's buffer of 256 KiB, page-aligned, for one thread to reuse from call to call. (Not a
+// thread_local: with mingw's emulated TLS a thread's thread_local objects can be destroyed after
+// their storage is freed; freeing a buffer then took its pointer from freed memory, which crashed
+// the split's worker threads on Windows.)
+class ReadBuffer {
+public:
+    ReadBuffer();
+    ~ReadBuffer();
+    ReadBuffer(const ReadBuffer &) = delete;
+    ReadBuffer &operator=(const ReadBuffer &) = delete;
+    uint8_t *data() const { return data_; }
+
+private:
+    uint8_t *data_;
+};
 
 using WindowFn = std::function<void(const uint8_t *data, size_t len)>;
 
 // Calls fn for [offset, offset + len) of the file in order, in pieces of 256 KiB (the last one
-// shorter), from one reused buffer. A file that shrinks meanwhile is reported as an input error.
-void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn);
+// shorter), from `buffer` (or one of the call's own). A file that shrinks meanwhile is reported
+// as an input error.
+void read_windows(const InputFile &in, uint64_t offset, uint64_t len, const WindowFn &fn,
+                  const ReadBuffer *buffer = nullptr);
 
 // Same over two files at once, for comparing: fn gets equally long pieces of both.
 using PairFn = std::function<void(const uint8_t *a, const uint8_t *b, size_t len)>;

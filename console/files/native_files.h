@@ -31,11 +31,14 @@ struct FileId {
     bool operator==(const FileId &) const = default;
 };
 
-// What a name leads to now, links followed: nothing, a folder, or a file (with its id).
+// What a name leads to now, links followed: nothing, a folder, or a file (with its id, its
+// permission bits and its group; on Windows 0444 or 0666 and no group).
 struct EntryInfo {
     bool found = false;
     bool folder = false;
     FileId id;
+    mode_t permits = 0;
+    uint32_t group = 0;
 };
 
 // When the file was last written or its attributes changed, as the system keeps it.
@@ -120,6 +123,9 @@ Error close(NativeFile file);
 EntryInfo look_up(const std::string &path);
 // Does a directory entry of that name exist (also a dangling link)?
 bool entry_exists(const std::string &path);
+// Fails (with the system's "name too long") when the last part of path is longer than a name
+// may be in its folder; the system would refuse it only when the output is put in place.
+Error check_name_length(const std::string &path);
 
 // Files for outputs, read and write, created with mode less the umask (on Windows a file takes
 // its folder's permissions).
@@ -130,6 +136,10 @@ Error create_unnamed(const std::string &folder, mode_t mode, NativeFile &file);
 Error create_new(const std::string &path, mode_t mode, NativeFile &file);
 // Gives an unnamed file the name path, refusing an existing entry.
 Error name_unnamed(NativeFile file, const std::string &path);
+// The permission bits of an output, exactly (no umask), and its group; on Windows, where a file
+// takes its folder's permissions, both do nothing.
+Error set_permits(NativeFile file, mode_t permits);
+Error set_group(NativeFile file, uint32_t group);
 
 // Entries.
 // Renames from to `to`, refusing an existing entry at `to` (already_exists()).

@@ -121,13 +121,25 @@ EntryInfo look_up(const std::string &path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
-    return {true, S_ISDIR(st.st_mode), {uint64_t(st.st_dev), uint64_t(st.st_ino)}};
+    return {true, S_ISDIR(st.st_mode), {uint64_t(st.st_dev), uint64_t(st.st_ino)},
+            mode_t(st.st_mode & 07777), uint32_t(st.st_gid)};
 }
 
 bool entry_exists(const std::string &path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+Error check_name_length(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const size_t length = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit > 0 && length > size_t(limit))
+        return Error::of(ENAMETOOLONG);
+    return {};
 }
 
 Error create_unnamed(const std::string &folder, mode_t mode, NativeFile &file)
@@ -160,6 +172,16 @@ Error name_unnamed(NativeFile file, const std::string &path)
     if (::linkat(AT_FDCWD, proc_path(file).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
         return Error::last();
     return {};
+}
+
+Error set_permits(NativeFile file, mode_t permits)
+{
+    return ::fchmod(file, permits) == 0 ? Error() : Error::last();
+}
+
+Error set_group(NativeFile file, uint32_t group)
+{
+    return ::fchown(file, uid_t(-1), gid_t(group)) == 0 ? Error() : Error::last();
 }
 
 Error move_new(const std::string &from, const std::string &to)

@@ -168,12 +168,22 @@ EntryInfo look_up(const std::string &path)
     CloseHandle(h);
     if (!ok)
         return {true, false, {}};
-    return {true, (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, file_id(info)};
+    return {true, (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, file_id(info),
+            mode_t((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666), 0};
 }
 
 bool entry_exists(const std::string &path)
 {
     return GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Error check_name_length(const std::string &path)
+{
+    // A name longer than this is refused as "not found" by some calls (and by wine).
+    constexpr size_t kMaxName = 255;
+    const size_t slash = path.find_last_of("/\\:");
+    const std::wstring name = wide_path(slash == std::string::npos ? path : path.substr(slash + 1));
+    return name.size() > kMaxName ? Error::of(ERROR_FILENAME_EXCED_RANGE) : Error();
 }
 
 Error create_unnamed(const std::string &, mode_t, NativeFile &)
@@ -192,6 +202,10 @@ Error create_new(const std::string &path, mode_t, NativeFile &file)
 }
 
 Error name_unnamed(NativeFile, const std::string &) { return Error::lacking(ERROR_NOT_SUPPORTED); }
+
+Error set_permits(NativeFile, mode_t) { return {}; }
+
+Error set_group(NativeFile, uint32_t) { return {}; }
 
 Error move_new(const std::string &from, const std::string &to)
 {

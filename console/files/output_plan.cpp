@@ -6,21 +6,26 @@
 #include "console/cli/printable.h"
 #include "console/files/paths.h"
 
-#include <cstdio>
 
 namespace quarnel {
 
 namespace {
 
-// Throws when target may not be written: a folder, or one of the inputs.
+// Throws when target may not be written: a folder, a device, a name too long, or one of the
+// inputs. Nothing is asked before this.
 void check_target(const std::string &target, const std::vector<KeptInput> &inputs)
 {
     const EntryInfo entry = look_up(target);
-    if (entry.folder || is_separator(target.back()))
-        throw ToolError{kExitOutput, target + ": is a folder; give a file name for the output"};
+    const std::string name = file_name_part(target);
+    if (entry.folder || name.empty() || name == "." || name == "..")
+        throw ToolError{kExitOutput, shown_name(target) + ": is a folder; give a file name for the output"};
+    if (is_device_name(target))
+        throw ToolError{kExitOutput, shown_name(target) + ": is a device; give a file name for the output"};
     for (const KeptInput &in : inputs)
         if (target == in.path || (entry.found && in.id && *in.id == entry.id))
-            throw ToolError{kExitUsage, target + ": " + in.refusal};
+            throw ToolError{kExitUsage, shown_name(target) + ": " + in.refusal};
+    if (const native::Error error = native::check_name_length(target); error.failed())
+        error.raise(kExitOutput, shown_name(target));
 }
 
 } // namespace
@@ -30,17 +35,25 @@ KeptInput source_input(const InputFile &in, const char *refusal)
     return {in.path(), in.id(), refusal, in.mode()};
 }
 
-mode_t output_mode(const std::vector<KeptInput> &inputs)
+namespace {
+
+// What the inputs allow an output made from them.
+mode_t inputs_permit(const std::vector<KeptInput> &inputs)
 {
-    mode_t mode = 0666;
+    mode_t mode = 07777;
     for (const KeptInput &in : inputs)
         mode &= in.permits;
     return mode;
 }
 
+} // namespace
+
+mode_t output_mode(const std::vector<KeptInput> &inputs) { return 0666 & inputs_permit(inputs); }
+
 OutputPlan::OutputPlan(std::vector<std::string> targets, std::vector<std::string> stale,
                        const std::vector<KeptInput> &inputs)
-    : targets_(std::move(targets)), stale_(std::move(stale)), mode_(output_mode(inputs))
+    : targets_(std::move(targets)), stale_(std::move(stale)), mode_(output_mode(inputs)),
+      permitted_(inputs_permit(inputs))
 {
     for (const std::string &t : targets_)
         check_target(t, inputs);
@@ -67,7 +80,16 @@ void OutputPlan::confirm(const std::string &tool)
 
 std::unique_ptr<TempOutput> OutputPlan::create(const std::string &target) const
 {
-    return std::make_unique<TempOutput>(target, mode_, mayReplace_.count(target) > 0);
+    const bool mayReplace = mayReplace_.count(target) > 0;
+    auto out = std::make_unique<TempOutput>(target, mode_, mayReplace);
+    if (mayReplace) {
+        // As cp does: a replaced file keeps its permissions and group, yet is never more open
+        // than the inputs allow.
+        const EntryInfo old = look_up(target);
+        if (old.found && !old.folder)
+            out->keep_attributes(old.permits & 0777 & permitted_, old.group);
+    }
+    return out;
 }
 
 std::unique_ptr<TempOutput> open_destination(const std::string &tool, const std::string &target,
@@ -92,7 +114,7 @@ void confirm_replace(const std::string &tool, const std::vector<std::string> &ex
 {
     if (existing.empty())
         return;
-    std::string what = printable(existing.front());
+    std::string what = shown_name(existing.front());
     if (existing.size() > 1)
         what += " and " + std::to_string(existing.size() - 1) + " more file" +
                 (existing.size() > 2 ? "s" : "");
@@ -100,19 +122,17 @@ void confirm_replace(const std::string &tool, const std::vector<std::string> &ex
     if (!stdin_is_terminal())
         throw ToolError{kExitNotReplaced,
                         what + verb + "; not replaced without a yes on the console (no terminal to ask)"};
+    std::string question;
     for (size_t i = 0; i < existing.size() && i < 10; ++i)
-        std::fprintf(stderr, "%s: %s exists\n", tool.c_str(), printable(existing[i]).c_str());
+        question += tool + ": " + shown_name(existing[i]) + " exists\n";
     if (existing.size() > 10)
-        std::fprintf(stderr, "%s: ... and %zu more\n", tool.c_str(), existing.size() - 10);
-    std::fprintf(stderr, "%s: replace %s? [y/N] ", tool.c_str(),
-                 existing.size() > 1 ? "them" : "it");
-    std::fflush(stderr);
+        question += tool + ": ... and " + std::to_string(existing.size() - 10) + " more\n";
+    print_err(question + tool + ": replace " + (existing.size() > 1 ? "them" : "it") + "? [y/N] ");
     const std::optional<std::string> answer = read_answer_line();
     check_interrupted();
     if (answer && is_yes(*answer))
         return;
     throw ToolError{kExitNotReplaced, what + verb + "; not replaced"};
 }
-
 
 } // namespace quarnel

@@ -1,11 +1,12 @@
 // The one way every console tool prepares its outputs, before anything is written:
 //   - no output takes the place of an input: neither the file the tool opened (same device and
 //     inode, so hard links and symbolic links count) nor the input's name;
-//   - no output is a folder;
+//   - no output is a folder or a device, and none has a name longer than its folder takes;
 //   - existing outputs, and the old files of a set that the new outputs replace, go only after a
 //     yes on the console, asked once for all of them;
 //   - each output is written to a temporary file in its folder (see TempOutput), no more readable
-//     than the inputs it is made from.
+//     than the inputs it is made from; one that replaces a file keeps that file's permissions and
+//     group (within what the inputs allow).
 #pragma once
 
 #include "console/files/file_io.h"
@@ -61,7 +62,9 @@ private:
     std::vector<std::string> targets_;
     std::vector<std::string> stale_;
     std::set<std::string> mayReplace_;
-    mode_t mode_;
+    mode_t mode_;      // of a new output
+    mode_t permitted_; // what the inputs allow
+
 };
 
 // A tool's single output: checked, confirmed and created in one step.

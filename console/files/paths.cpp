@@ -1,7 +1,6 @@
 #include "console/files/paths.h"
 
 #include <filesystem>
-#include <string_view>
 
 namespace quarnel {
 
@@ -9,8 +8,10 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char *kSeparators = "/\\:";
+constexpr bool kWindows = true;
 #else
 constexpr const char *kSeparators = "/";
+constexpr bool kWindows = false;
 #endif
 
 namespace fs = std::filesystem;
@@ -25,6 +26,18 @@ std::string utf8_string(const fs::path &p)
 {
     const std::u8string s = p.generic_u8string();
     return std::string(s.begin(), s.end());
+}
+
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower_ascii(a[i]) != lower_ascii(b[i]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -74,17 +87,58 @@ std::string file_name_part(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string relative_to_folder_of(const std::string &target, const std::string &from_file)
+bool same_name(std::string_view a, std::string_view b)
 {
+    return kWindows ? equal_ignoring_case(a, b) : a == b;
+}
+
+bool is_windows_device_name(std::string_view fileName)
+{
+    // The part before the first dot, without the blanks Windows drops at its end.
+    std::string_view stem = fileName.substr(0, fileName.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    for (const char *device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (equal_ignoring_case(stem, device))
+            return true;
+    if (stem.size() < 4 || !(equal_ignoring_case(stem.substr(0, 3), "COM") ||
+                             equal_ignoring_case(stem.substr(0, 3), "LPT")))
+        return false;
+    const std::string_view number = stem.substr(3);
+    // COM1..COM9, and the superscript digits Windows takes as well.
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xc2\xb9" ||
+           number == "\xc2\xb2" || number == "\xc2\xb3";
+}
+
+bool is_device_name(const std::string &path)
+{
+    return kWindows && is_windows_device_name(file_name_part(path));
+}
+
+std::vector<std::string> relative_names(const std::string &target, const std::string &from_file)
+{
+    std::vector<std::string> names;
     std::error_code ec;
     const fs::path t = fs::weakly_canonical(fs::absolute(fs_path(target), ec), ec);
-    if (ec)
-        return target;
-    const fs::path folder = fs::weakly_canonical(fs::absolute(fs_path(from_file), ec), ec).parent_path();
-    if (ec)
-        return target;
-    const fs::path rel = t.lexically_relative(folder);
-    return utf8_string(rel.empty() ? t : rel);
+    fs::path folder;
+    if (!ec)
+        folder = fs::weakly_canonical(fs::absolute(fs_path(from_file), ec), ec).parent_path();
+    if (!ec) {
+        const fs::path rel = t.lexically_relative(folder);
+        names.push_back(utf8_string(rel.empty() ? t : rel));
+    }
+    // By the names alone: right unless a folder on the way is a link, which the caller's check
+    // finds.
+    const fs::path lexicalTarget = fs_path(target).lexically_normal();
+    fs::path lexicalFolder = fs_path(from_file).lexically_normal().parent_path();
+    if (lexicalFolder.empty())
+        lexicalFolder = ".";
+    if (lexicalTarget.is_absolute() == lexicalFolder.is_absolute()) {
+        const fs::path rel = lexicalTarget.lexically_relative(lexicalFolder);
+        if (!rel.empty())
+            names.push_back(utf8_string(rel));
+    }
+    return names;
 }
 
 } // namespace quarnel

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quarnel {
 
@@ -19,8 +21,21 @@ std::string folder_part(const std::string &path);
 // "name" of "dir/name".
 std::string file_name_part(const std::string &path);
 
-// target as seen from the folder that holds `from_file`: "name" when both share a folder,
-// else a relative path ("../x/name"), else the absolute path.
-std::string relative_to_folder_of(const std::string &target, const std::string &from_file);
+// Do two names in one folder name the same entry? Letter case counts on POSIX; on Windows it does
+// not (for the letters of ASCII, which chunk names are made of).
+bool same_name(std::string_view a, std::string_view b);
+
+// A name that Windows keeps for a device in every folder (CON, PRN, AUX, NUL, COM1..COM9,
+// LPT1..LPT9, CONIN$, CONOUT$, with any extension: "nul.txt"); never on POSIX. In the rules of
+// both systems, so that a test can hold each against its table.
+bool is_windows_device_name(std::string_view fileName);
+// is_windows_device_name() of the path's last part on Windows; false on POSIX.
+bool is_device_name(const std::string &path);
+
+// Ways to write `target` as seen from the folder that holds `from_file`, best first: through the
+// folders as they resolve ("name" when both share a folder, else "../x/name", else the absolute
+// path), then by the names alone ("../name" from "out/"), for paths the first cannot resolve
+// (longer than the system's limit). Each is still to be checked against the file it must name.
+std::vector<std::string> relative_names(const std::string &target, const std::string &from_file);
 
 } // namespace quarnel

@@ -37,7 +37,7 @@ std::string at_free_temp_name(const std::string &target,
         if (!error.already_exists())
             return {};
     }
-    throw ToolError{kExitOutput, "cannot create a temporary file beside " + target};
+    throw ToolError{kExitOutput, "cannot create a temporary file beside " + shown_name(target)};
 }
 
 } // namespace
@@ -56,7 +56,15 @@ TempOutput::TempOutput(const std::string &target, mode_t mode, bool mayReplace)
             target, [&](const std::string &name) { return native::create_new(name, mode, fd_); },
             error);
     if (temp_.empty())
-        error.raise(kExitOutput, "cannot create a file in the folder of " + target);
+        error.raise(kExitOutput, "cannot create a file in the folder of " + shown_name(target));
+}
+
+void TempOutput::keep_attributes(mode_t permits, uint32_t group)
+{
+    if (native::set_group(fd_, group).failed())
+        permits &= ~mode_t(070);
+    if (const native::Error error = native::set_permits(fd_, permits); error.failed())
+        error.raise(kExitOutput, shown_name(target_));
 }
 
 TempOutput::~TempOutput() { discard(); }
@@ -83,7 +91,7 @@ void TempOutput::give_name()
     temp_ = at_free_temp_name(
         target_, [&](const std::string &name) { return native::name_unnamed(fd_, name); }, error);
     if (temp_.empty())
-        error.raise(kExitOutput, target_);
+        error.raise(kExitOutput, shown_name(target_));
 }
 
 void TempOutput::close_file()
@@ -101,13 +109,11 @@ void TempOutput::finish_error(const native::Error &error)
 {
     discard();
     if (error.already_exists())
-        throw ToolError{kExitNotReplaced, target_ + ": appeared while working; not replaced"};
-    error.raise(kExitOutput, target_);
+        throw ToolError{kExitNotReplaced, shown_name(target_) + ": appeared while working; not replaced"};
+    error.raise(kExitOutput, shown_name(target_));
 }
 
-void TempOutput::commit() { commit_all({this}, {}); }
-
-// What commit_all did, step by step, so that every step can be taken back until the whole set is
+// What a commit did, step by step, so that every step can be taken back until the whole set is
 // in place. An old file that an output replaces, or that the set no longer has, waits under a
 // temporary name ("aside") until then.
 class CommitJournal {
@@ -182,7 +188,7 @@ void CommitJournal::add(TempOutput &out)
         const NativeFile file = out.fd_;
         out.fd_ = kNoFile;
         if (const native::Error closing = native::close(file); closing.failed())
-            closing.raise(kExitOutput, target);
+            closing.raise(kExitOutput, shown_name(target));
     }
 }
 
@@ -209,7 +215,7 @@ void CommitJournal::move_aside(const std::string &old)
     if (const native::Error error = native::move_new(old, aside); !error.failed())
         steps_.push_back({Kind::MovedAside, old, aside});
     else if (!error.not_found())
-        throw ToolError{kExitOutput, old + ": could not remove the old file: " + error.text()};
+        throw ToolError{kExitOutput, shown_name(old) + ": could not remove the old file: " + error.text()};
 }
 
 bool CommitJournal::undo(const Step &step)
@@ -246,14 +252,15 @@ void CommitJournal::finish() const
             (void)native::remove(step.aside);
 }
 
-void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove)
+namespace {
+
+// Runs the steps of a commit; when one throws, takes back what the journal holds.
+template <typename Steps>
+void commit_with(const std::vector<TempOutput *> &outputs, Steps steps)
 {
     CommitJournal journal;
     try {
-        for (TempOutput *out : outputs)
-            journal.place(*out);
-        for (const std::string &old : remove)
-            journal.move_aside(old);
+        steps(journal);
     } catch (ToolError &e) {
         const std::vector<std::string> notRestored = journal.roll_back();
         for (TempOutput *out : outputs)
@@ -266,6 +273,27 @@ void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string
         throw;
     }
     journal.finish();
+}
+
+} // namespace
+
+void TempOutput::commit()
+{
+    // One file: an old one at the target is exchanged with it in one step where the system can.
+    commit_with({this}, [&](CommitJournal &journal) { journal.place(*this); });
+}
+
+void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove)
+{
+    commit_with(outputs, [&](CommitJournal &journal) {
+        TempOutput *entry = outputs.empty() ? nullptr : outputs.back();
+        if (entry && entry->mayReplace_ && native::entry_exists(entry->target_))
+            journal.move_aside(entry->target_);
+        for (const std::string &old : remove)
+            journal.move_aside(old);
+        for (TempOutput *out : outputs)
+            journal.place(*out);
+    });
 }
 
 } // namespace quarnel

@@ -25,6 +25,11 @@ public:
     TempOutput &operator=(const TempOutput &) = delete;
 
     NativeFile fd() const { return fd_; }
+    const std::string &target() const { return target_; }
+
+    // Gives the output these permission bits (exactly, as the file it replaces had them) and that
+    // group; where the group cannot be kept, the group's permissions are dropped.
+    void keep_attributes(mode_t permits, uint32_t group);
 
     // Closes the descriptor, keeping the file (an unnamed one gets its temporary name first), so
     // that many outputs need not hold a descriptor each.
@@ -37,6 +42,7 @@ public:
 
 private:
     friend class CommitJournal; // safe_output.cpp: puts outputs in place, and takes them back
+    friend void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove);
     void give_name();
     // Discards the output and throws the error of putting it in place.
     [[noreturn]] void finish_error(const native::Error &error);
@@ -52,7 +58,12 @@ private:
 // or nothing: when a step fails (an entry appeared at a target, an old file cannot be removed)
 // the steps done are undone, a foreign file is kept, and the error is thrown. Only outputs made
 // with mayReplace replace an existing entry.
-void commit_all(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove);
+//
+// The order makes a partial set detectable: the last output is the set's entry, which a reader
+// opens first (a split's first chunk). The old file at the entry and the old files in `remove` go
+// first, then the outputs in order, the entry last; a reader that finds the entry finds the whole
+// new set, and one that comes earlier finds no entry at all.
+void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string> &remove);
 
 // The targets of unfinished outputs removed so far (for the line after an interrupt).
 const std::vector<std::string> &removed_outputs();

@@ -5,7 +5,6 @@
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
 
-#include <cstdio>
 #include <map>
 
 namespace quarnel {
@@ -15,34 +14,14 @@ namespace {
 // How far past the last chunk found a later one still means a gap rather than another set.
 constexpr uint64_t kGapLookahead = 10;
 
-// "<base name>.<three or more digits>": a chunk of this set, whether it exists or not.
-bool is_chunk_name(const std::string &name, const std::string &baseName)
+// The folder that holds `path`, as the system knows it.
+EntryInfo folder_of(const std::string &path)
 {
-    if (name.size() < baseName.size() + 4 || name.compare(0, baseName.size(), baseName) != 0 ||
-        name[baseName.size()] != '.')
-        return false;
-    return name.find_first_not_of("0123456789", baseName.size() + 1) == std::string::npos;
+    const std::string folder = folder_part(path);
+    return look_up(folder.empty() ? "." : folder);
 }
 
 } // namespace
-
-std::string chunk_name(const std::string &base, uint64_t index)
-{
-    char digits[32];
-    std::snprintf(digits, sizeof digits, ".%03llu", static_cast<unsigned long long>(index));
-    return base + digits;
-}
-
-bool ends_with_001(const std::string &path)
-{
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".001") == 0 &&
-           !is_separator(path[path.size() - 5]);
-}
-
-std::string strip_001(const std::string &path)
-{
-    return ends_with_001(path) ? path.substr(0, path.size() - 4) : path;
-}
 
 std::vector<Chunk> find_chunks(const std::string &base)
 {
@@ -54,15 +33,34 @@ std::vector<Chunk> find_chunks(const std::string &base)
         const InputFile in(path);
         chunks.push_back({path, in.size(), in.mode(), in.id()});
     }
-    if (chunks.empty()) // the first chunk is given explicitly; say why it cannot be used
-        InputFile first(chunk_name(base, 1));
+    if (chunks.empty()) { // the first chunk is given explicitly; say why it cannot be used
+        try {
+            InputFile first(chunk_name(base, 1));
+        } catch (ToolError &e) {
+            // A split puts the first chunk in place last.
+            if (entry_exists(chunk_name(base, 2)) || entry_exists(set_checksum_path(base)))
+                e.message += "; the rest of its set is there: a split may still be putting the set "
+                             "in place, or was stopped while it did";
+            throw;
+        }
+    }
     // A gap would silently give a short file: .001 .002 .004 is a set with .003 missing.
     const uint64_t next = chunks.size() + 1;
     for (uint64_t later = next + 1; later <= next + kGapLookahead; ++later)
         if (entry_exists(chunk_name(base, later)))
-            throw ToolError{kExitInput, "missing chunk " + chunk_name(base, next) + " (" +
-                                            chunk_name(base, later) + " exists); nothing written"};
+            throw ToolError{kExitInput, "missing chunk " + shown_name(chunk_name(base, next)) + " (" +
+                                            shown_name(chunk_name(base, later)) +
+                                            " exists); nothing written"};
     return chunks;
+}
+
+bool is_member_of_set(const std::string &path, const std::string &base)
+{
+    const std::string name = file_name_part(path), baseName = file_name_part(base);
+    if (!is_chunk_name(name, baseName) && !same_name(name, file_name_part(set_checksum_path(base))))
+        return false;
+    const EntryInfo folder = folder_of(path), baseFolder = folder_of(base);
+    return folder.found && baseFolder.found && folder.id == baseFolder.id;
 }
 
 ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
@@ -74,6 +72,7 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
     for (size_t i = 0; i < chunks.size(); ++i)
         index.emplace(file_name_part(chunks[i].path), i);
 
+    const std::string sumShown = shown_name(sumPath);
     ChunkSums result;
     result.chunks.resize(chunks.size());
     std::vector<bool> listed(chunks.size(), false);
@@ -83,7 +82,7 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
         const auto it = index.find(name);
         if (it != index.end()) {
             if (listed[it->second])
-                throw ToolError{kExitVerify, sumPath + ": " + printable(name) + " is listed twice"};
+                throw ToolError{kExitChecksumFile, sumShown + ": " + shown_name(name) + " is listed twice"};
             listed[it->second] = true;
             result.chunks[it->second] = e.sums;
         } else if (is_chunk_name(name, baseName)) {
@@ -94,27 +93,37 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
         }
     }
     if (!missing.empty())
-        throw ToolError{kExitInput, "missing chunk" + std::string(missing.size() > 1 ? "s " : " ") +
-                                        name_list(missing) + " (listed in " + sumPath + ")"};
+        throw ToolError{kExitInput, std::string(missing.size() > 1 ? "missing chunks " : "missing chunk ") +
+                                        name_list(missing) + " (listed in " + sumShown + ")"};
     std::vector<std::string> extra;
     for (size_t i = 0; i < chunks.size(); ++i)
         if (!listed[i])
             extra.push_back(chunks[i].path);
     if (!extra.empty())
-        throw ToolError{kExitVerify, name_list(extra) + ": not listed in " + sumPath +
+        throw ToolError{kExitVerify, name_list(extra) + ": not listed in " + sumShown +
                                          "; remove or move it to join the listed chunks"};
     if (wholeNames.empty())
-        throw ToolError{kExitVerify, sumPath + ": lists the chunks but not the whole file"};
+        throw ToolError{kExitChecksumFile, sumShown + ": lists the chunks but not the whole file"};
     if (wholeNames.size() > 1)
-        throw ToolError{kExitVerify, sumPath + ": lists " + name_list(wholeNames) +
-                                         ", which are not chunks of " + base +
-                                         "; only one whole file belongs to a set"};
+        throw ToolError{kExitChecksumFile, sumShown + ": lists " + name_list(wholeNames) +
+                                               ", which are not chunks of " + shown_name(base) +
+                                               "; only one whole file belongs to a set"};
     uint64_t total = 0;
     for (const Sums &s : result.chunks)
         total += s.size;
     if (total != result.whole.size)
-        throw ToolError{kExitVerify, sumPath + ": the chunk sizes do not add up to the file size"};
+        throw ToolError{kExitChecksumFile, sumShown + ": the chunk sizes do not add up to the file size"};
     return result;
+}
+
+InputFile reopen_chunk(const Chunk &chunk)
+{
+    InputFile in(chunk.path);
+    if (in.id() != chunk.id)
+        throw ToolError{kExitInput, shown_name(chunk.path) + ": replaced while the set was read"};
+    if (in.size() < chunk.size)
+        throw ToolError{kExitInput, shown_name(chunk.path) + ": file shrank while being read"};
+    return in;
 }
 
 void copy_chunks(const std::vector<Chunk> &chunks, NativeFile out_fd, const std::string &out_name,
@@ -122,9 +131,7 @@ void copy_chunks(const std::vector<Chunk> &chunks, NativeFile out_fd, const std:
 {
     uint64_t at = 0;
     for (const Chunk &c : chunks) {
-        InputFile in(c.path);
-        if (in.size() < c.size)
-            throw ToolError{kExitInput, c.path + ": file shrank while being read"};
+        const InputFile in = reopen_chunk(c);
         copy_range(in, 0, c.size, out_fd, out_name, at, progress);
         in.check_unchanged();
         at += c.size;

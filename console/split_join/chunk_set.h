@@ -1,8 +1,9 @@
-// The chunks of a split: their names, the set found on disk, matched to the entries of its
-// checksum file, and copied back.
+// The chunks of a split: the set found on disk, matched to the entries of its checksum file, and
+// copied back. Their names are in console/checksum_file/split_set.h.
 #pragma once
 
 #include "console/checksum_file/checksum_file.h"
+#include "console/checksum_file/split_set.h"
 #include "console/files/file_io.h"
 
 #include <cstdint>
@@ -13,13 +14,6 @@
 #include <sys/types.h>
 
 namespace quarnel {
-
-// base + ".001" ... ".999", then ".1000" and up: three digits, more only past 999.
-std::string chunk_name(const std::string &base, uint64_t index);
-
-bool ends_with_001(const std::string &path);
-// The path without a trailing ".001" (unchanged when it has none).
-std::string strip_001(const std::string &path);
 
 struct Chunk {
     std::string path;
@@ -32,6 +26,11 @@ struct Chunk {
 // the next ten numbers) is refused.
 std::vector<Chunk> find_chunks(const std::string &base);
 
+// Would a file at `path` be taken for a member of the set of `base` (one of its chunks, whether
+// it exists yet or not, or its checksum file)? Looks at the folders, so that "./x.004" and
+// "/abs/x.004" are the same as "x.004".
+bool is_member_of_set(const std::string &path, const std::string &base);
+
 struct ChunkSums {
     Sums whole;
     std::vector<Sums> chunks; // one for each chunk found, in their order
@@ -39,14 +38,18 @@ struct ChunkSums {
 
 // The entries of sumPath matched by name (written as "x.001", "./x.001", ...) to the chunks found
 // of `base`, in any order. Throws, naming the problem: a listed chunk that is missing (input
-// error), a chunk that is not listed, no or several entries for the whole file, or chunk sizes
-// that do not add up to it (checksum errors).
+// error), a chunk that is not listed (checksum error), no or several entries for the whole file,
+// a chunk listed twice, or chunk sizes that do not add up to it (the checksum file is unusable).
 ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
                               const std::vector<Chunk> &chunks, const std::string &base,
                               const std::string &sumPath);
 
-// Appends every chunk to out_fd, each exactly the size it had when listed: a chunk that shrank or
-// was rewritten since fails the copy.
+// Opens a chunk again to read it: it must still be the file that was listed (a split that
+// replaces the set meanwhile makes the join fail, not mix two sets).
+InputFile reopen_chunk(const Chunk &chunk);
+
+// Appends every chunk to out_fd, each exactly the size it had when listed: a chunk that shrank,
+// was rewritten or replaced since fails the copy.
 void copy_chunks(const std::vector<Chunk> &chunks, NativeFile out_fd, const std::string &out_name,
                  const std::function<void(uint64_t)> &progress);
 

@@ -1,4 +1,5 @@
 #include "console/checksum_file/checksum_file.h"
+#include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
@@ -9,7 +10,6 @@
 #include "console/split_join/split_join.h"
 #include "console/sums/sum_file.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -24,7 +24,9 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     const std::string &sumPath = sumFile.path();
     const ParsedChecksums parsed = read_checksum_file(sumFile);
     if (!parsed.error.empty())
-        throw ToolError{kExitVerify, sumPath + ": " + parsed.error};
+        throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + parsed.error};
+    if (parsed.entries.empty())
+        throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": lists no files"};
     const ChunkSums sums = match_chunk_entries(parsed.entries, chunks, base, sumPath);
 
     uint64_t total = 0;
@@ -34,7 +36,7 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     Progress progress("verifying", total);
     for (size_t i = 0; i < chunks.size(); ++i) {
         const Sums &want = sums.chunks[i];
-        InputFile in(chunks[i].path);
+        const InputFile in = reopen_chunk(chunks[i]);
         if (in.size() != want.size) {
             bad.push_back(chunks[i].path + (in.size() < want.size ? " (short)" : " (too long)"));
             continue;
@@ -43,10 +45,19 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
             bad.push_back(chunks[i].path + " (changed)");
     }
     progress.finish();
-    if (!bad.empty())
-        throw ToolError{kExitVerify, "chunk" + std::string(bad.size() > 1 ? "s " : " ") +
-                                         name_list(bad) + " do" + (bad.size() > 1 ? "" : "es") +
-                                         " not match " + sumPath + "; nothing written"};
+    if (!bad.empty()) {
+        std::string list;
+        for (size_t i = 0; i < bad.size() && i < 10; ++i) {
+            // The name shown, then what is wrong with it.
+            const size_t note = bad[i].rfind(" (");
+            list += (i ? ", " : "") + shown_name(bad[i].substr(0, note)) + bad[i].substr(note);
+        }
+        if (bad.size() > 10)
+            list += " and " + std::to_string(bad.size() - 10) + " more";
+        throw ToolError{kExitVerify, (bad.size() > 1 ? "chunks " : "chunk ") + list +
+                                         (bad.size() > 1 ? " do" : " does") + " not match " +
+                                         shown_name(sumPath) + "; nothing written"};
+    }
     return sums.whole;
 }
 
@@ -58,7 +69,7 @@ int join_chunks(const JoinOptions &o)
     // The front end passes the first chunk itself as the output by default.
     const std::string output = strip_001(o.output);
     const std::vector<Chunk> chunks = find_chunks(base);
-    const std::string sumPath = base + ".checksum";
+    const std::string sumPath = set_checksum_path(base);
 
     // Opened now, so that the output is checked against the file that is verified.
     std::unique_ptr<InputFile> sumFile;
@@ -70,6 +81,13 @@ int join_chunks(const JoinOptions &o)
     inputs.push_back({sumPath, sumFile ? std::optional(sumFile->id()) : std::nullopt,
                       "is the checksum file; choose another output"});
     OutputPlan plan({output}, {}, inputs);
+    // A file named like a later chunk (or the checksum file) would be taken into the set by the
+    // next join.
+    if (is_member_of_set(output, base))
+        throw ToolError{kExitUsage, shown_name(output) + ": is named as a member of the set " +
+                                        shown_name(chunk_name(base, 1)) +
+                                        " belongs to, which a later join would take in; choose "
+                                        "another output"};
 
     std::optional<Sums> whole;
     if (sumFile)
@@ -88,15 +106,16 @@ int join_chunks(const JoinOptions &o)
         const Sums got = sum_file(InputFile(output, out->fd()), &check);
         check.finish();
         if (got != *whole)
-            throw ToolError{kExitVerify, output + ": the joined file does not match the sums in " +
-                                             sumPath + "; nothing written"};
+            throw ToolError{kExitVerify, shown_name(output) +
+                                             ": the joined file does not match the sums in " +
+                                             shown_name(sumPath) + "; nothing written"};
     }
     out->commit();
     const double secs = progress.finish();
-    const std::string verified = whole ? ", verified against " + printable(sumPath) : "";
-    std::printf("%s: joined %zu chunk%s into %s (%s) in %.2f s (%s)%s\n", kSplitJoinName.c_str(),
-                chunks.size(),                chunks.size() == 1 ? "" : "s", printable(output).c_str(), format_bytes(total).c_str(),
-                secs, format_rate(total, secs).c_str(), verified.c_str());
+    const std::string verified = whole ? ", verified against " + shown_name(sumPath) : "";
+    print_out(kSplitJoinName + ": joined " + count_of(chunks.size(), "chunk") + " into " +
+              shown_name(output) + " (" + format_bytes(total) + ")" +
+              format_text(" in %.2f s (%s)", secs, format_rate(total, secs).c_str()) + verified + "\n");
     return kExitOk;
 }
 

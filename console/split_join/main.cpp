@@ -1,6 +1,8 @@
 // The split/join tool: INPUT SIZE UNIT SAVE OUTPUT splits; FIRST_CHUNK OUTPUT joins.
 #include "console/cli/errors.h"
+#include "console/cli/printable.h"
 #include "console/cli/tool_main.h"
+#include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 
@@ -24,8 +26,11 @@ int run(const std::vector<std::string> &args)
     if (const auto *split = std::get_if<SplitOptions>(&parsed.options))
         return split_file(*split);
     const auto &join = std::get<JoinOptions>(parsed.options);
+    if (file_name_part(join.firstChunk) == ".001")
+        return usage_error(kInfo, "the first chunk must have a name before .001 (NAME.001): " +
+                                      shown_name(join.firstChunk));
     if (!ends_with_001(join.firstChunk))
-        return usage_error(kInfo, "the first chunk must end in .001: " + join.firstChunk);
+        return usage_error(kInfo, "the first chunk must end in .001: " + shown_name(join.firstChunk));
     return join_chunks(join);
 }
 

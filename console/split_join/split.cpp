@@ -1,4 +1,5 @@
 #include "console/checksum_file/checksum_file.h"
+#include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
@@ -10,28 +11,89 @@
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <future>
+#include <cstdint>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace quarnel {
 
 namespace {
 
-// Runs `background` on another thread while `foreground` runs here and returns the background's
-// result; the background work is waited for also when the foreground fails.
-template <typename Background, typename Foreground>
-auto run_alongside(Background background, Foreground foreground)
-{
-    auto pending = std::async(std::launch::async, std::move(background));
-    try {
-        foreground();
-    } catch (...) {
-        pending.wait();
-        throw;
+// One thread beside the main one for the whole split, running one job at a time: a chunk's sums
+// while the kernel copies it, or the next chunk. (A thread for each chunk cost more than small
+// chunks take to copy.)
+class Helper {
+public:
+    Helper() : thread_([this] { serve(); }) {}
+    ~Helper()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
     }
-    return pending.get();
-}
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
+
+    // Runs `background` on the helper while `foreground` runs here; rethrows the first failure
+    // of either once both are done.
+    void run_alongside(std::function<void()> background, const std::function<void()> &foreground)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = std::move(background);
+            error_ = nullptr;
+        }
+        wake_.notify_all();
+        std::exception_ptr mine;
+        try {
+            foreground();
+        } catch (...) {
+            mine = std::current_exception();
+        }
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return !job_; });
+        if (mine)
+            std::rethrow_exception(mine);
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || job_; });
+            if (!job_)
+                return;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                job_();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            error_ = error;
+            job_ = nullptr;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::function<void()> job_;
+    std::exception_ptr error_;
+    bool quit_ = false;
+    std::thread thread_;
+};
 
 // Every chunk is kept under a temporary name until all are complete; this bounds that list.
 constexpr uint64_t kMaxChunks = 1000000;
@@ -45,28 +107,50 @@ struct SplitPlan {
     std::string base;   // of the chunk names
     std::string sumPath;
     bool saveChecksum = false;
+    std::string wholeName; // the input, as the checksum file names it
     // Chunks of an earlier, longer split would be joined with the new ones, and an old checksum
     // file would fail the new set: both belong to the set being replaced.
     std::vector<std::string> stale;
 };
 
-SplitPlan plan_split(const SplitOptions &o, uint64_t size)
+SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
 {
-    if (is_separator(o.output.back()))
-        throw ToolError{kExitOutput, o.output + ": is a folder; give the chunks a file name"};
+    // The chunks are named OUTPUT.001, ...: a folder there ("dir/", ".", "..") would give hidden
+    // files or files in another folder than meant, a device would take every name.
+    const std::string outputName = file_name_part(o.output);
+    if (outputName.empty() || outputName == "." || outputName == ".." || look_up(o.output).folder)
+        throw ToolError{kExitOutput, shown_name(o.output) + ": is a folder; give the chunks a file name"};
+    if (is_device_name(o.output))
+        throw ToolError{kExitOutput, shown_name(o.output) + ": is a device; give the chunks a file name"};
     SplitPlan plan;
-    plan.size = size;
+    plan.size = in.size();
     // An empty file still gives one (empty) chunk, so that joining restores it.
-    plan.count = size == 0 ? 1 : (size - 1) / o.chunkSize + 1;
+    plan.count = plan.size == 0 ? 1 : (plan.size - 1) / o.chunkSize + 1;
     if (plan.count > kMaxChunks)
-        throw ToolError{kExitUsage, "a chunk size of " + std::to_string(o.chunkSize) +
-                                        " bytes would make " + std::to_string(plan.count) +
-                                        " chunks; at most " + std::to_string(kMaxChunks) +
+        throw ToolError{kExitUsage, "a chunk size of " + count_of(o.chunkSize, "byte") + " would make " +
+                                        std::to_string(plan.count) + " chunks; at most " +
+                                        std::to_string(kMaxChunks) +
                                         " are made at once, choose a larger size"};
     plan.base = o.output;
-    plan.sumPath = o.output + ".checksum";
+    plan.sumPath = set_checksum_path(o.output);
     plan.saveChecksum = o.saveChecksum;
-    for (uint64_t i = plan.count + 1; entry_exists(chunk_name(o.output, i)); ++i)
+    // The checksum file names the input by its file name alone: the join needs no more, and
+    // --check looks for it beside the chunks, wherever the set is moved. A name that the join
+    // would take for a member of the set gets the input's folders too, where it has some.
+    if (o.saveChecksum) {
+        const auto member = [&](const std::string &name) {
+            return is_chunk_name(name, outputName) || same_name(name, file_name_part(plan.sumPath));
+        };
+        plan.wholeName = file_name_part(in.path());
+        if (member(plan.wholeName))
+            plan.wholeName = name_from_folder_of(in, plan.sumPath);
+        if (member(normal_name(plan.wholeName)))
+            throw ToolError{kExitUsage, shown_name(in.path()) + ": named like a chunk of the set " +
+                                            shown_name(chunk_name(o.output, 1)) +
+                                            " begins, it could not be told from the chunks; choose "
+                                            "another output name"};
+    }
+    for (uint64_t i = plan.count + 1; i <= kMaxChunks && entry_exists(chunk_name(o.output, i)); ++i)
         plan.stale.push_back(chunk_name(o.output, i));
     if (!o.saveChecksum && entry_exists(plan.sumPath))
         plan.stale.push_back(plan.sumPath);
@@ -95,55 +179,98 @@ struct CopiedChunks {
     Sums whole{0, 1, 0};
 };
 
+// A chunk's sums read by the thread that copies it (its bytes are still in the cache); both
+// threads copy already, so one reader each.
+Sums chunk_sums(const InputFile &in, uint64_t offset, uint64_t len, const ReadBuffer &buffer)
+{
+    return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer);
+}
+
+// Odd chunk sizes: the whole file's sums cannot be combined from the chunks' (a Fletcher-32 word
+// would straddle two), so one thread copies each chunk and then sums it into both.
+CopiedChunks copy_odd_chunks(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
+                             const OutputPlan &outputs, Progress &progress)
+{
+    const std::vector<std::string> &targets = outputs.targets();
+    const ReadBuffer buffer;
+    CopiedChunks made;
+    SumState whole;
+    for (uint64_t i = 0; i < plan.count; ++i) {
+        const uint64_t offset = i * o.chunkSize;
+        const uint64_t len = std::min(o.chunkSize, plan.size - offset);
+        made.outs.push_back(outputs.create(targets[i]));
+        TempOutput &out = *made.outs.back();
+        copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
+        SumState chunk;
+        read_windows(
+            in, offset, len,
+            [&](const uint8_t *data, size_t n) {
+                chunk.update(data, n);
+                whole.update(data, n);
+            },
+            &buffer);
+        made.entries.push_back({file_name_part(targets[i]), chunk.result()});
+        if (plan.count > kChunksKeptOpen)
+            out.close_file();
+    }
+    made.whole = whole.result();
+    return made;
+}
+
+// Two threads take the chunks in turn from a common count, each copying its chunk inside the
+// kernel and, for a checksum file, reading the chunk's sums right after (even chunk sizes: the
+// whole file's sums follow from the chunks'). Writes to two files do not wait for each other's
+// file lock, and neither thread waits for the other until the last chunk.
 CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
                             const OutputPlan &outputs, Progress &progress)
 {
+    if (o.saveChecksum && o.chunkSize % 2 != 0)
+        return copy_odd_chunks(in, o, plan, outputs, progress);
     const uint64_t count = plan.count, size = plan.size;
     const std::vector<std::string> &targets = outputs.targets();
-    auto park = [&](TempOutput &out) {
-        if (count > kChunksKeptOpen)
-            out.close_file();
-    };
     CopiedChunks made;
-    SumState whole; // only for odd chunk sizes, whose chunk sums cannot be combined
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint64_t offset = i * o.chunkSize;
-        const uint64_t len = std::min(o.chunkSize, size - offset);
-        made.outs.push_back(outputs.create(targets[i]));
-        TempOutput &out = *made.outs.back();
-        auto copy = [&] {
-            copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-        };
-        if (!o.saveChecksum && i + 1 < count) {
-            // Two chunks at a time: writes to two files do not wait for each other's file lock.
-            const uint64_t nextLen = std::min(o.chunkSize, size - offset - len);
-            made.outs.push_back(outputs.create(targets[i + 1]));
-            TempOutput &next = *made.outs.back();
-            run_alongside(
-                [&] { copy_range(in, offset + len, nextLen, next.fd(), targets[i + 1], 0, [](uint64_t) {}); },
-                copy);
-            progress.add(nextLen);
-            park(next);
-            ++i;
-        } else if (!o.saveChecksum) {
-            copy();
-        } else if (o.chunkSize % 2 == 0) {
-            // Even chunks end on a Fletcher-32 word, so the whole file's sums follow from the
-            // chunks' sums, which are read while the kernel copies the chunk.
-            const Sums chunk = run_alongside([&] { return sum_range(in, offset, len, nullptr); }, copy);
-            made.whole = combine_sums(made.whole, chunk);
-            made.entries.push_back({file_name_part(targets[i]), chunk});
-        } else {
-            copy();
-            SumState chunk;
-            read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
-                chunk.update(data, n);
-                whole.update(data, n);
-            });
-            made.entries.push_back({file_name_part(targets[i]), chunk.result()});
-            made.whole = whole.result();
+    made.outs.resize(count);
+    std::vector<Sums> sums(o.saveChecksum ? count : 0);
+    std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
+    uint64_t next = 0;
+    bool stop = false;
+    auto work = [&] {
+        const ReadBuffer buffer;
+        for (;;) {
+            uint64_t i;
+            TempOutput *out;
+            {
+                std::lock_guard lock(mutex);
+                if (stop || next == count)
+                    return;
+                i = next++;
+                made.outs[i] = outputs.create(targets[i]);
+                out = made.outs[i].get();
+            }
+            const uint64_t offset = i * o.chunkSize;
+            const uint64_t len = std::min(o.chunkSize, size - offset);
+            try {
+                copy_range(in, offset, len, out->fd(), targets[i], 0, [&](uint64_t n) {
+                    std::lock_guard lock(mutex);
+                    progress.add(n);
+                });
+                if (o.saveChecksum)
+                    sums[i] = chunk_sums(in, offset, len, buffer);
+                std::lock_guard lock(mutex);
+                if (count > kChunksKeptOpen)
+                    out->close_file();
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                stop = true;
+                throw;
+            }
         }
-        park(out);
+    };
+    Helper helper;
+    helper.run_alongside(work, work);
+    for (uint64_t i = 0; i < sums.size(); ++i) {
+        made.entries.push_back({file_name_part(targets[i]), sums[i]});
+        made.whole = combine_sums(made.whole, sums[i]);
     }
     return made;
 }
@@ -153,34 +280,33 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
 int split_file(const SplitOptions &o)
 {
     InputFile in(o.input);
-    const SplitPlan plan = plan_split(o, in.size());
+    const SplitPlan plan = plan_split(o, in);
     const OutputPlan outputs = prepare_split(plan, in);
 
     Progress progress(kSplitJoinName, plan.size);
     CopiedChunks made = copy_chunks_of(in, o, plan, outputs, progress);
     // Chunks and sums of an input rewritten meanwhile would not belong together.
     in.check_unchanged();
+    std::vector<TempOutput *> order;
     if (o.saveChecksum) {
-        made.entries.insert(made.entries.begin(), {relative_to_folder_of(o.input, plan.sumPath), made.whole});
+        made.entries.insert(made.entries.begin(), {portable_name(plan.wholeName), made.whole});
         made.outs.push_back(outputs.create(plan.sumPath));
         write_text(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
+        order.push_back(made.outs.back().get());
     }
-    // All or nothing: a split that fails here leaves no chunk of its own and keeps any file that
-    // appeared meanwhile. The checksum file comes last, so a set that has one is complete.
-    std::vector<TempOutput *> order;
-    for (auto &out : made.outs)
-        order.push_back(out.get());
-    commit_all(order, plan.stale);
+    // All or nothing, and the first chunk last: a join that finds it finds the whole set with
+    // its checksum file; one that comes earlier finds no first chunk.
+    for (uint64_t i = plan.count; i-- > 0;)
+        order.push_back(made.outs[i].get());
+    commit_set(order, plan.stale);
     const double secs = progress.finish();
 
-    const uint64_t count = plan.count;
     const std::vector<std::string> &targets = outputs.targets();
-    std::printf("%s: split %s (%s) into %llu chunk%s, %s to %s, in %.2f s (%s)%s\n", kSplitJoinName.c_str(),
-                printable(o.input).c_str(), format_bytes(plan.size).c_str(),
-                static_cast<unsigned long long>(count), count == 1 ? "" : "s",
-                printable(targets.front()).c_str(), printable(targets[count - 1]).c_str(), secs,
-                format_rate(plan.size, secs).c_str(),
-                o.saveChecksum ? (", checksums in " + printable(plan.sumPath)).c_str() : "");
+    print_out(kSplitJoinName + ": split " + shown_name(o.input) + " (" + format_bytes(plan.size) +
+              ") into " + count_of(plan.count, "chunk") + ", " + shown_name(targets.front()) + " to " +
+              shown_name(targets[plan.count - 1]) +
+              format_text(", in %.2f s (%s)", secs, format_rate(plan.size, secs).c_str()) +
+              (o.saveChecksum ? ", checksums in " + shown_name(plan.sumPath) : "") + "\n");
     return kExitOk;
 }
 

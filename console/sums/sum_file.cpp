@@ -1,127 +1,131 @@
 #include "console/sums/sum_file.h"
 
+#include "console/sums/processors.h"
+
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace quarnel {
 
 namespace {
 
-// Two threads meet here after each pair of slices; the last to arrive runs `onMeet` before
-// either goes on. std::barrier would do, but the one of mingw-w64's libstdc++ 12 (Windows, no
-// futex) now and then misses the wake-up and leaves a reader waiting for ever.
-class Meeting {
+Sums sum_serial(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress,
+                const ReadBuffer *buffer)
+{
+    SumState state;
+    read_windows(
+        in, offset, len,
+        [&](const uint8_t *data, size_t n) {
+            state.update(data, n);
+            if (progress)
+                progress->add(n);
+        },
+        buffer);
+    return state.result();
+}
+
+// How far a reader may run ahead of the first slice not yet summed, in slices: the parts wait
+// here to be combined in order, so memory use stays fixed.
+constexpr uint64_t kWindow = 16;
+
+// The slices of a range shared by two readers. Each takes the next slice from a common count, so
+// a reader that the system stops for a while (a busy machine) leaves the slices to the other
+// instead of holding it up; finished slices are combined in order through a window of kWindow.
+class SharedRange {
 public:
-    template <typename Fn>
-    void arrive_and_wait(Fn onMeet)
+    SharedRange(const InputFile &in, uint64_t offset, uint64_t len, uint64_t slice, Progress *progress)
+        : in_(in), offset_(offset), len_(len), slice_(slice), slices_((len + slice - 1) / slice),
+          progress_(progress), parts_(kWindow)
     {
-        std::unique_lock lock(mutex_);
-        const uint64_t round = round_;
-        if (++arrived_ == 2) {
-            onMeet();
-            arrived_ = 0;
-            ++round_;
-            lock.unlock();
-            met_.notify_all();
-            return;
+    }
+
+    // One reader's work: slices until none is left or either reader failed.
+    void read(const ReadBuffer &buffer)
+    {
+        for (;;) {
+            uint64_t i;
+            {
+                std::unique_lock lock(mutex_);
+                // A slice is only taken while its place in the window is free.
+                changed_.wait(lock, [&] { return error_ || next_ >= slices_ || next_ < combined_ + kWindow; });
+                if (error_ || next_ >= slices_)
+                    return;
+                i = next_++;
+            }
+            Sums part;
+            try {
+                part = sum_serial(in_, offset_ + i * slice_, std::min(slice_, len_ - i * slice_), nullptr, &buffer);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                if (!error_)
+                    error_ = std::current_exception();
+                changed_.notify_all();
+                return;
+            }
+            std::lock_guard lock(mutex_);
+            parts_[i % kWindow] = {part, true};
+            while (parts_[combined_ % kWindow].done) {
+                Part &next = parts_[combined_ % kWindow];
+                total_ = combine_sums(total_, next.sums);
+                if (progress_)
+                    progress_->add(next.sums.size);
+                next.done = false;
+                ++combined_;
+            }
+            changed_.notify_all();
         }
-        met_.wait(lock, [&] { return round_ != round; });
+    }
+
+    Sums result() const
+    {
+        if (error_)
+            std::rethrow_exception(error_);
+        return total_;
     }
 
 private:
+    struct Part {
+        Sums sums;
+        bool done = false;
+    };
+    const InputFile &in_;
+    const uint64_t offset_, len_, slice_, slices_;
+    Progress *progress_;
     std::mutex mutex_;
-    std::condition_variable met_;
-    int arrived_ = 0;
-    uint64_t round_ = 0;
+    std::condition_variable changed_;
+    std::vector<Part> parts_;
+    uint64_t next_ = 0, combined_ = 0;
+    Sums total_{0, 1, 0};
+    std::exception_ptr error_;
 };
-
-Sums sum_serial(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress)
-{
-    SumState state;
-    read_windows(in, offset, len, [&](const uint8_t *data, size_t n) {
-        state.update(data, n);
-        if (progress)
-            progress->add(n);
-    });
-    return state.result();
-}
 
 } // namespace
 
 // A single reader spends most of its time copying from the page cache; two readers on two cores
-// nearly double the rate. The readers take the slices in turn (the main thread the even ones, a
-// helper thread the odd ones) and meet after each pair, so the file is still read front to back,
-// the parts are combined in order and memory use stays fixed.
+// nearly double the rate, and on a machine where another program keeps a core busy the two
+// still get more of the processors than one would.
 Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress,
-               const SumSlicing &slicing)
+               const SumSlicing &slicing, const ReadBuffer *buffer)
 {
     const uint64_t slice = slicing.slice;
     const bool usableSlice = slice > 0 && slice % 2 == 0;
-    if (len < slicing.twoReadersFrom || !usableSlice || std::thread::hardware_concurrency() < 2)
-        return sum_serial(in, offset, len, progress);
+    if (len < slicing.twoReadersFrom || !usableSlice || usable_processors() < 2)
+        return sum_serial(in, offset, len, progress, buffer);
 
-    const uint64_t slices = (len + slice - 1) / slice;
-    const uint64_t rounds = (slices + 1) / 2;
-    auto sliceLen = [&](uint64_t i) { return std::min(slice, len - i * slice); };
-
-    // A failure in either reader stops both after the current pair; the flag is latched while
-    // both wait, so they leave at the same meeting.
-    std::atomic<bool> failed{false};
-    bool stop = false;
-    Meeting meeting;
-    const auto latch = [&] { stop = failed.load(); };
-    std::exception_ptr mainError, helperError;
-    Sums helperSums[2];  // one slot for the pair being combined, one for the pair being read
-
+    SharedRange range(in, offset, len, slice, progress);
     std::thread helper([&] {
-        for (uint64_t r = 0; r < rounds; ++r) {
-            const uint64_t i = 2 * r + 1;
-            if (i < slices && !failed.load()) {
-                try {
-                    helperSums[r % 2] = sum_serial(in, offset + i * slice, sliceLen(i), nullptr);
-                } catch (...) {
-                    helperError = std::current_exception();
-                    failed = true;
-                }
-            }
-            meeting.arrive_and_wait(latch);
-            if (stop)
-                return;
-        }
+        const ReadBuffer own;
+        range.read(own);
     });
-
-    Sums total{0, 1, 0};
-    for (uint64_t r = 0; r < rounds; ++r) {
-        const uint64_t i = 2 * r;
-        Sums mine{0, 1, 0};
-        if (!failed.load()) {
-            try {
-                mine = sum_serial(in, offset + i * slice, sliceLen(i), progress);
-            } catch (...) {
-                mainError = std::current_exception();
-                failed = true;
-            }
-        }
-        meeting.arrive_and_wait(latch);
-        if (stop)
-            break;
-        total = combine_sums(total, mine);
-        if (i + 1 < slices) {
-            total = combine_sums(total, helperSums[r % 2]);
-            if (progress)
-                progress->add(sliceLen(i + 1));
-        }
-    }
+    std::optional<ReadBuffer> own;
+    range.read(buffer ? *buffer : own.emplace());
     helper.join();
-    if (mainError)
-        std::rethrow_exception(mainError);
-    if (helperError)
-        std::rethrow_exception(helperError);
-    return total;
+    return range.result();
 }
 
 } // namespace quarnel

@@ -7,16 +7,17 @@
 
 namespace quarnel {
 
-// How a long range is shared between two readers: slices taken in turn, once the range is long
-// enough to pay for the second thread. The tools use the defaults; tests pass small sizes so that
-// a few KiB take the same paths.
+// How a long range is shared between two readers: slices taken from a common count, once the
+// range is long enough to pay for the second thread. The tools use the defaults; tests pass
+// small sizes so that a few KiB take the same paths.
 struct SumSlicing {
-    uint64_t slice = uint64_t(16) << 20;          // even, so Fletcher-32 words never straddle two
+    uint64_t slice = uint64_t(4) << 20;           // even, so Fletcher-32 words never straddle two
     uint64_t twoReadersFrom = uint64_t(64) << 20; // shorter ranges are read by one reader
 };
 
+// `buffer`: the calling thread's own, reused (else the call makes one).
 Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress,
-               const SumSlicing &slicing = {});
+               const SumSlicing &slicing = {}, const ReadBuffer *buffer = nullptr);
 inline Sums sum_file(const InputFile &in, Progress *progress, const SumSlicing &slicing = {})
 {
     return sum_range(in, 0, in.size(), progress, slicing);

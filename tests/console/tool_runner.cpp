@@ -26,6 +26,9 @@ struct ChildPlan {
     size_t memoryLimit = 0;
     std::vector<QByteArray> store;
     std::vector<char *> argv;
+    std::vector<QByteArray> envStore;
+    std::vector<char *> envp;
+    std::vector<QByteArray> steps; // workDir in pieces below PATH_MAX, "/" first when absolute
 
     ChildPlan(const QString &program, const QStringList &args, const RunOptions &o)
         : workDir(QFile::encodeName(o.workDir)), fileSizeLimit(o.fileSizeLimit), umask(o.umask),
@@ -37,12 +40,33 @@ struct ChildPlan {
         for (QByteArray &s : store)
             argv.push_back(s.data());
         argv.push_back(nullptr);
+        // The environment as it will be, with the changes asked for.
+        for (char **e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            const QByteArray name = entry.left(entry.indexOf('=') + 1);
+            bool replaced = false;
+            for (const QByteArray &change : o.environment)
+                replaced = replaced || change.startsWith(name);
+            if (!replaced)
+                envStore.push_back(entry);
+        }
+        for (const QByteArray &change : o.environment)
+            envStore.push_back(change);
+        for (QByteArray &e : envStore)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (workDir.startsWith('/'))
+            steps.push_back("/");
+        for (const QByteArray &part : workDir.split('/'))
+            if (!part.isEmpty())
+                steps.push_back(part);
     }
 
     [[noreturn]] void exec() const
     {
-        if (!workDir.isEmpty() && ::chdir(workDir.constData()) != 0)
-            _exit(127);
+        for (const QByteArray &step : steps)
+            if (::chdir(step.constData()) != 0)
+                _exit(127);
         if (fileSizeLimit > 0) {
             signal(SIGXFSZ, SIG_DFL); // as a shell leaves it: the tool must cope itself
             struct rlimit rl {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
@@ -58,7 +82,7 @@ struct ChildPlan {
 #endif
         if (umask >= 0)
             ::umask(mode_t(umask));
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -19,7 +20,7 @@ struct ToolRun {
 };
 
 struct RunOptions {
-    QString workDir;            // empty: the test's own
+    QString workDir;            // empty: the test's own; may be longer than PATH_MAX
     off_t fileSizeLimit = 0;    // RLIMIT_FSIZE in bytes, 0 = none (SIGXFSZ as by default: fatal)
     bool terminal = false;      // stdin, stdout and stderr on a pseudo-terminal
     QByteArray answer;          // typed once the tool asks "[y/N]"
@@ -27,6 +28,7 @@ struct RunOptions {
     int umask = -1;             // the child's umask, -1 = the test's own
     size_t memoryLimit = 0;     // RLIMIT_AS in bytes, 0 = none (not set under AddressSanitizer)
     int timeLimit = 60;         // seconds until the tool is killed
+    QByteArrayList environment; // "NAME=value" set for the tool (over the test's own)
 };
 
 ToolRun run_tool(const QString &program, const QStringList &args, const RunOptions &options = {});

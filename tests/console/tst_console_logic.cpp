@@ -3,9 +3,11 @@
 // inputs that change while read).
 #include "common/console_tools.h"
 #include "console/checksum_file/checksum_file.h"
+#include "console/checksum_file/split_set.h"
 #include "console/cli/args.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
+#include "console/cli/progress.h"
 #include "console/files/file_io.h"
 #include "console/files/output_plan.h"
 #include "console/files/paths.h"
@@ -18,12 +20,15 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -125,8 +130,16 @@ private slots:
     void compareAndChecksumWords();
     void chunkNames_data();
     void chunkNames();
+    void chunkNamesOfASet_data();
+    void chunkNamesOfASet();
+    void membersOfASet_data();
+    void membersOfASet();
+    void wholeFileOfASplit_data();
+    void wholeFileOfASplit();
     void relativeNames_data();
     void relativeNames();
+    void deviceNames_data();
+    void deviceNames();
     void pathParts_data();
     void pathParts();
     void utf16Conversions_data();
@@ -136,8 +149,8 @@ private slots:
     void checksumFileErrors_data();
     void checksumFileErrors();
     void checksumFileRefusedAtItsFirstLongLine();
-    void printableNames_data();
-    void printableNames();
+    void shownNames_data();
+    void shownNames();
     void yesAnswers_data();
     void yesAnswers();
     void checkOption_data();
@@ -152,6 +165,8 @@ private slots:
     void unusableInputs_data();
     void unusableInputs();
     void joinCopiesListedSizes();
+    void progressLine_data();
+    void progressLine();
 };
 
 // The build's list (QUARNEL_CONSOLE_TOOLS: "folder=name", the folder named for the tool's work)
@@ -315,17 +330,122 @@ void TstConsoleLogic::chunkNames()
     QCOMPARE(strip_001(chunk_name("/a b/v.avi", 1)), std::string("/a b/v.avi"));
     QCOMPARE(strip_001("/d/v.avi"), std::string("/d/v.avi"));
     QVERIFY(!ends_with_001("/d/.001"));
+    QVERIFY(!ends_with_001(".001"));
     QVERIFY(!ends_with_001("/d/v.001.avi"));
+}
+
+void TstConsoleLogic::chunkNamesOfASet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("chunk"); // a name chunk_name() gives for the base "v.avi"
+    QTest::newRow(".001") << "v.avi.001" << true;
+    QTest::newRow(".999") << "v.avi.999" << true;
+    QTest::newRow(".1000") << "v.avi.1000" << true;
+    QTest::newRow(".000") << "v.avi.000" << false;
+    QTest::newRow("four digits with a zero first") << "v.avi.0004" << false;
+    QTest::newRow("two digits") << "v.avi.01" << false;
+    QTest::newRow("letters") << "v.avi.00a" << false;
+    QTest::newRow("another base") << "w.avi.001" << false;
+    QTest::newRow("base alone") << "v.avi" << false;
+    QTest::newRow("checksum file") << "v.avi.checksum" << false;
+}
+
+void TstConsoleLogic::chunkNamesOfASet()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, chunk);
+    QCOMPARE(is_chunk_name(name.toStdString(), "v.avi"), chunk);
+    if (chunk) {
+        const uint64_t index = name.mid(6).toULongLong();
+        QCOMPARE(QString::fromStdString(chunk_name("v.avi", index)), name);
+    }
+}
+
+void TstConsoleLogic::membersOfASet_data()
+{
+    // The folder holds x.001..x.003 and a folder "sub"; the set's base is "x".
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("member");
+    QTest::newRow("an existing chunk") << "x.002" << true;
+    QTest::newRow("the next chunk") << "x.004" << true;
+    QTest::newRow("a far chunk") << "x.1000" << true;
+    QTest::newRow("through ./") << "./x.004" << true;
+    QTest::newRow("through a folder and back") << "sub/../x.005" << true;
+    QTest::newRow("the absolute path") << "<dir>/x.004" << true;
+    QTest::newRow("the checksum file") << "x.checksum" << true;
+    QTest::newRow("the base itself") << "x" << false;
+    QTest::newRow("not a chunk number") << "x.0004" << false;
+    QTest::newRow("in another folder") << "sub/x.004" << false;
+    QTest::newRow("another base") << "y.004" << false;
+#ifdef _WIN32
+    QTest::newRow("letter case") << "X.004" << true;
+#else
+    QTest::newRow("letter case") << "X.004" << false;
+#endif
+}
+
+void TstConsoleLogic::membersOfASet()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, member);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    for (const char *name : {"x.001", "x.002", "x.003"})
+        write_file(name, "abc");
+    QVERIFY(QDir().mkdir("sub"));
+    const std::string p = QFile::encodeName(QString(path).replace("<dir>", dir.path())).toStdString();
+    QCOMPARE(is_member_of_set(p, "x"), member);
+}
+
+void TstConsoleLogic::wholeFileOfASplit_data()
+{
+    QTest::addColumn<std::vector<ChecksumEntry>>("listed");
+    QTest::addColumn<QString>("checksumFile");
+    QTest::addColumn<int>("whole"); // the whole file's entry; -1: not a split's set
+    const auto chunk1 = entry("v.001", 2), chunk2 = entry("v.002", 2);
+    QTest::newRow("a split's set") << std::vector{entry("orig.bin", 4), chunk1, chunk2} << "d/v.checksum" << 0;
+    QTest::newRow("whole file last") << std::vector{chunk1, chunk2, entry("../in/orig", 4)} << "v.checksum"
+                                     << 2;
+    QTest::newRow("chunks written ./v.001") << std::vector{entry("o", 4), entry("./v.001", 4)} << "v.checksum"
+                                            << 0;
+    QTest::newRow("chunks only") << std::vector{chunk1, chunk2} << "v.checksum" << -1;
+    QTest::newRow("two files besides the chunks")
+        << std::vector{entry("a", 2), entry("b", 2), chunk1} << "v.checksum" << -1;
+    QTest::newRow("no chunk") << std::vector{entry("orig.bin", 4)} << "v.checksum" << -1;
+    QTest::newRow("chunks of another base") << std::vector{entry("o", 4), entry("w.001", 4)} << "v.checksum"
+                                            << -1;
+    QTest::newRow("not named .checksum") << std::vector{entry("o", 4), chunk1} << "v.check" << -1;
+    // A list made by hand that happens to name a chunk is not taken for a split's set.
+    QTest::newRow("sizes do not add up") << std::vector{entry("orig.bin", 5), chunk1, chunk2} << "v.checksum" << -1;
+    QTest::newRow("a chunk number left out") << std::vector{entry("o", 4), chunk1, entry("v.003", 2)}
+                                             << "v.checksum" << -1;
+    QTest::newRow("chunks from .002") << std::vector{entry("o", 2), chunk2} << "v.checksum" << -1;
+}
+
+void TstConsoleLogic::wholeFileOfASplit()
+{
+    QFETCH(std::vector<ChecksumEntry>, listed);
+    QFETCH(QString, checksumFile);
+    QFETCH(int, whole);
+    const std::optional<size_t> found = whole_file_entry(listed, checksumFile.toStdString());
+    QCOMPARE(found ? int(*found) : -1, whole);
 }
 
 void TstConsoleLogic::relativeNames_data()
 {
+    // How a checksum file at `from` names the file `target`; the folder holds in/v.avi, out/ and
+    // the link "link" to out/.
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("same folder") << "/d/v.avi" << "/d/v.avi.checksum" << "v.avi";
-    QTest::newRow("other folder") << "/d/in/v.avi" << "/d/out/x.check" << "../in/v.avi";
-    QTest::newRow("sub folder") << "/d/in/v.avi" << "/d/x.check" << "in/v.avi";
+    QTest::addColumn<QString>("expected"); // empty: refused
+    QTest::newRow("same folder") << "in/v.avi" << "in/v.avi.checksum" << "v.avi";
+    QTest::newRow("other folder") << "in/v.avi" << "out/x.check" << "../in/v.avi";
+    QTest::newRow("sub folder") << "in/v.avi" << "x.check" << "in/v.avi";
+    QTest::newRow("absolute paths") << "<dir>/in/v.avi" << "<dir>/out/x.check" << "../in/v.avi";
+#ifndef _WIN32
+    QTest::newRow("through a link") << "in/v.avi" << "link/x.check" << "../in/v.avi";
+#endif
 }
 
 void TstConsoleLogic::relativeNames()
@@ -333,8 +453,46 @@ void TstConsoleLogic::relativeNames()
     QFETCH(QString, target);
     QFETCH(QString, from);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(relative_to_folder_of(target.toStdString(), from.toStdString())),
-             expected);
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    QVERIFY(QDir().mkpath("in"));
+    QVERIFY(QDir().mkpath("out"));
+    write_file("in/v.avi", "abc");
+#ifndef _WIN32
+    QVERIFY(QFile::link("out", "link"));
+#endif
+    const InputFile in(QFile::encodeName(target.replace("<dir>", dir.path())).toStdString());
+    const std::string fromFile = QFile::encodeName(from.replace("<dir>", dir.path())).toStdString();
+    QCOMPARE(QString::fromStdString(name_from_folder_of(in, fromFile)), expected);
+    // The name leads to the file from the checksum file's folder.
+    QCOMPARE(look_up(folder_part(fromFile) + name_from_folder_of(in, fromFile)).id, in.id());
+}
+
+void TstConsoleLogic::deviceNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("device"); // by the rules of Windows
+    for (const char *name : {"NUL", "nul", "CON", "AUX", "PRN", "COM1", "com9", "LPT1", "CONOUT$",
+                             "conin$", "COM1.txt", "nul.check", "NUL .bin", "LPT3.tar.gz",
+                             "COM\xc2\xb9"})
+        QTest::newRow(name) << QString::fromUtf8(name) << true;
+    for (const char *name : {"NULL", "nul_", "COM", "COM0", "COM10", "LPT", "CONS", "x.NUL", "NU",
+                             "CON$", "AUX1", "a.bin"})
+        QTest::newRow(name) << QString::fromUtf8(name) << false;
+}
+
+void TstConsoleLogic::deviceNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, device);
+    QCOMPARE(is_windows_device_name(name.toStdString()), device);
+    // On POSIX these are names like any other.
+#ifdef _WIN32
+    QCOMPARE(is_device_name("some folder\\" + name.toStdString()), device);
+#else
+    QCOMPARE(is_device_name("some folder/" + name.toStdString()), false);
+#endif
 }
 
 void TstConsoleLogic::pathParts_data()
@@ -413,6 +571,8 @@ void TstConsoleLogic::checksumFileRoundTrip_data()
     QTest::newRow("non-ASCII") << QString::fromUtf8("Fähre über Øresund.mkv");
     QTest::newRow("backslash") << "a\\b";
     QTest::newRow("line break") << "two\nlines\r";
+    QTest::newRow("tab and escape sequence") << "a\tb\x1b[31mc";
+    QTest::newRow("backslash and n") << "x\\ny";
 }
 
 void TstConsoleLogic::checksumFileRoundTrip()
@@ -431,6 +591,13 @@ void TstConsoleLogic::checksumFileRoundTrip()
     crlf.replace(crlf.find("0a1b2c3d"), 8, "0A1B2C3D");
     if (name.indexOf('\n') < 0 && name.indexOf('\r') < 0)
         QVERIFY(parse_checksum_text(crlf).entries == entries);
+    // Lines as printed (names escaped as shown, no control byte) read back alike, and so does a
+    // file that an editor saved with a byte-order mark.
+    const std::string shown = format_checksum_entries(entries, NameEscapes::Display);
+    for (char c : shown)
+        QVERIFY(c == '\n' || uint8_t(c) >= 0x20);
+    QVERIFY(parse_checksum_text(shown).entries == entries);
+    QVERIFY(parse_checksum_text("\xef\xbb\xbf" + text).entries == entries);
 }
 
 void TstConsoleLogic::checksumFileErrors_data()
@@ -445,6 +612,9 @@ void TstConsoleLogic::checksumFileErrors_data()
     QTest::newRow("twice") << "SIZE (a) = 1\nSIZE (a) = 2\n";
     QTest::newRow("NUL in a name") << QString("SIZE (a") + QChar(0) + "b) = 1\n";
     QTest::newRow("name past PATH_MAX") << "SIZE (" + QString(4097, 'n') + ") = 1\n";
+    QTest::newRow("unknown escape") << "\\SIZE (a\\qb) = 1\n";
+    QTest::newRow("cut hex escape") << "\\SIZE (a\\x4) = 1\n";
+    QTest::newRow("byte-order mark past the start") << "# x\n\xef\xbb\xbfSIZE (a) = 1\n";
 }
 
 void TstConsoleLogic::checksumFileErrors()
@@ -461,34 +631,46 @@ void TstConsoleLogic::checksumFileRefusedAtItsFirstLongLine()
     QTemporaryDir dir;
     write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(4 * kMaxChecksumLine, 'x'));
     const auto [code, message] = error_of([&] { read_checksum_file(path_of(dir, "huge.checksum")); });
-    QCOMPARE(code, int(kExitVerify));
+    QCOMPARE(code, int(kExitChecksumFile));
     QVERIFY2(message.contains("a line is longer than"), qPrintable(message));
     QVERIFY(message.size() < 200);
 }
 
-void TstConsoleLogic::printableNames_data()
+void TstConsoleLogic::shownNames_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("shown");
     QTest::newRow("plain") << QByteArray("v.avi") << QByteArray("v.avi");
     QTest::newRow("UTF-8 kept") << QByteArray("Fähre 名.bin") << QByteArray("Fähre 名.bin");
-    QTest::newRow("escape sequence") << QByteArray("a\x1b]0;pwned\x07z") << QByteArray("a\\x1b]0;pwned\\x07z");
-    QTest::newRow("line breaks and tab") << QByteArray("a\nb\rc\td") << QByteArray("a\\nb\\rc\\td");
-    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
-    QTest::newRow("DEL") << QByteArray("a\x7f") << QByteArray("a\\x7f");
-    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << QByteArray("caf\\xe9");
-    QTest::newRow("encoded C1 control") << QByteArray("a\xc2\x9b" "2J") << QByteArray("a\\xc2\\x9b2J");
-    QTest::newRow("overlong encoding") << QByteArray("\xc0\xaf") << QByteArray("\\xc0\\xaf");
-    QTest::newRow("cut sequence at the end") << QByteArray("a\xe5\x90") << QByteArray("a\\xe5\\x90");
+    QTest::newRow("escape sequence") << QByteArray("a\x1b]0;pwned\x07z") << QByteArray("\\a\\x1b]0;pwned\\x07z");
+    QTest::newRow("line breaks and tab") << QByteArray("a\nb\rc\td") << QByteArray("\\a\\nb\\rc\\td");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("\\a\\x00b");
+    QTest::newRow("DEL") << QByteArray("a\x7f") << QByteArray("\\a\\x7f");
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << QByteArray("\\caf\\xe9");
+    QTest::newRow("encoded C1 control") << QByteArray("a\xc2\x9b" "2J") << QByteArray("\\a\\xc2\\x9b2J");
+    QTest::newRow("overlong encoding") << QByteArray("\xc0\xaf") << QByteArray("\\\\xc0\\xaf");
+    QTest::newRow("cut sequence at the end") << QByteArray("a\xe5\x90") << QByteArray("\\a\\xe5\\x90");
     QTest::newRow("past 4096 bytes") << QByteArray(5000, 'n')
                                      << QByteArray(4096, 'n') + "... (5000 bytes)";
+#ifdef _WIN32
+    // A backslash separates folders here; no name holds one.
+    QTest::newRow("backslash") << QByteArray("d\\x\\ny") << QByteArray("d\\x\\ny");
+#else
+    QTest::newRow("backslash") << QByteArray("x\\ny") << QByteArray("\\x\\\\ny");
+    QTest::newRow("backslash and a line break") << QByteArray("a\\\nb") << QByteArray("\\a\\\\\\nb");
+#endif
 }
 
-void TstConsoleLogic::printableNames()
+void TstConsoleLogic::shownNames()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, shown);
-    QCOMPARE(QByteArray::fromStdString(printable(name.toStdString())), shown);
+    QCOMPARE(QByteArray::fromStdString(shown_name(name.toStdString())), shown);
+    // No two names show alike: "x" + line break + "y" and "x\\ny" were once both x\ny.
+    const std::string other = name.contains('\n') ? QByteArray(name).replace('\n', "\\n").toStdString()
+                                                   : QByteArray(name).replace("\\n", "\n").toStdString();
+    if (other != name.toStdString() && !is_separator('\\'))
+        QVERIFY(shown_name(other) != shown_name(name.toStdString()));
 }
 
 void TstConsoleLogic::yesAnswers_data()
@@ -550,11 +732,11 @@ void TstConsoleLogic::chunkEntriesMatchedByName_data()
                                                     entry("v.003", 2)}
                                      << 0 << "";
     QTest::newRow("no whole-file entry")
-        << std::vector{entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)} << int(kExitVerify)
+        << std::vector{entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)} << int(kExitChecksumFile)
         << "not the whole file";
     QTest::newRow("two whole-file entries")
         << std::vector{whole, entry("w", 6), entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)}
-        << int(kExitVerify) << "v, w";
+        << int(kExitChecksumFile) << "v, w";
     QTest::newRow("listed chunk missing")
         << std::vector{whole, entry("v.001", 2), entry("v.002", 2), entry("v.003", 1), entry("v.004", 1)}
         << int(kExitInput) << "missing chunk d/v.004";
@@ -562,10 +744,10 @@ void TstConsoleLogic::chunkEntriesMatchedByName_data()
                                       << int(kExitVerify) << "d/v.002: not listed";
     QTest::newRow("listed twice")
         << std::vector{whole, entry("v.001", 2), entry("./v.001", 2), entry("v.002", 2), entry("v.003", 2)}
-        << int(kExitVerify) << "v.001 is listed twice";
+        << int(kExitChecksumFile) << "v.001 is listed twice";
     QTest::newRow("sizes do not add up")
         << std::vector{entry("v", 7), entry("v.001", 2), entry("v.002", 2), entry("v.003", 2)}
-        << int(kExitVerify) << "do not add up";
+        << int(kExitChecksumFile) << "do not add up";
 }
 
 void TstConsoleLogic::chunkEntriesMatchedByName()
@@ -609,6 +791,14 @@ void TstConsoleLogic::outputRules_data()
     QTest::newRow("a folder") << "sub" << "" << "" << int(kExitOutput)
                               << "sub: is a folder; give a file name for the output";
     QTest::newRow("a name ending in /") << "out/" << "" << "" << int(kExitOutput) << "out/: is a folder";
+    QTest::newRow("a name ending in /.") << "sub/." << "" << "" << int(kExitOutput) << "sub/.: is a folder";
+    QTest::newRow("a name longer than a folder takes") << QString(256, 'n') << "" << "" << int(kExitOutput)
+                                                       << QString(256, 'n') + ": ";
+#ifdef _WIN32
+    QTest::newRow("a device") << "nul.txt" << "" << "" << int(kExitOutput) << "nul.txt: is a device";
+    QTest::newRow("a device in a folder") << "sub\\COM1" << "" << "" << int(kExitOutput)
+                                          << "sub\\COM1: is a device";
+#endif
     QTest::newRow("an existing file") << "out" << "file" << "" << 0 << "out";
     QTest::newRow("a dangling link") << "out" << "dangling link" << "" << 0 << "out";
     QTest::newRow("a stale file") << "out" << "" << "old.002" << 0 << "old.002";
@@ -711,6 +901,7 @@ void TstConsoleLogic::commitIsAllOrNothing_data()
     QTest::addColumn<int>("code");
     QTest::newRow("all new") << "" << "" << 0;
     QTest::newRow("old one replaced") << "a" << "" << 0;
+    QTest::newRow("old entry replaced") << "c" << "" << 0;
     QTest::newRow("foreign file appears at the last") << "" << "c" << int(kExitNotReplaced);
     QTest::newRow("foreign file appears, old one restored") << "a" << "c" << int(kExitNotReplaced);
     QTest::newRow("foreign file at the first") << "" << "a" << int(kExitNotReplaced);
@@ -735,7 +926,7 @@ void TstConsoleLogic::commitIsAllOrNothing()
     if (!appears.isEmpty())
         write_file(dir.filePath(appears), "foreign");
 
-    const auto [got, message] = error_of([&] { commit_all(order, {}); });
+    const auto [got, message] = error_of([&] { commit_set(order, {}); });
     outs.clear();
     QCOMPARE(got, code);
     QStringList expected;
@@ -789,7 +980,9 @@ void TstConsoleLogic::unusableInputs_data()
     QTest::newRow("in a missing folder") << "no such folder/x" << "";
     QTest::newRow("a folder") << "sub" << "is a folder, not a file";
 #ifdef _WIN32
-    QTest::newRow("a device") << "NUL" << "is not a regular file";
+    // Refused by its name, before it is opened (opening COM1 could wait for ever).
+    QTest::newRow("a device") << "NUL" << "is a device, not a file";
+    QTest::newRow("a device with an extension") << "com1.txt" << "is a device, not a file";
 #else
     QTest::newRow("a device") << "/dev/null" << "is not a regular file";
 #endif
@@ -840,6 +1033,95 @@ void TstConsoleLogic::joinCopiesListedSizes()
     QCOMPARE(code, int(kExitInput));
     QVERIFY2(message.contains("v.002: file shrank"), qPrintable(message));
     QVERIFY(!QFile::exists(dir.filePath("short")));
+
+    // A chunk replaced by another file of the same size (a split of the same name meanwhile):
+    // the set is no longer the one listed.
+    QVERIFY(QFile::resize(dir.filePath("v.002"), 4));
+    const std::vector<Chunk> listed = find_chunks(path_of(dir, "v"));
+    write_file(dir.filePath("new"), "AAAA"); // made while the old one is there: another file
+    QVERIFY(QFile::remove(dir.filePath("v.001")));
+    QVERIFY(QFile::rename(dir.filePath("new"), dir.filePath("v.001")));
+    const auto [replaced, why] = error_of([&] {
+        TempOutput out(path_of(dir, "mixed"), 0644);
+        copy_chunks(listed, out.fd(), "mixed", [](uint64_t) {});
+        out.commit();
+    });
+    QCOMPARE(replaced, int(kExitInput));
+    QVERIFY2(why.contains("v.001: replaced while the set was read"), qPrintable(why));
+    QVERIFY(!QFile::exists(dir.filePath("mixed")));
+}
+
+void TstConsoleLogic::progressLine_data()
+{
+    QTest::addColumn<QByteArray>("term");
+    QTest::addColumn<QByteArray>("drawn"); // the second drawing of the line
+    QTest::addColumn<QByteArray>("cleared");
+    const QByteArray line = "work 100%  2.00 KiB of 2.00 KiB  ";
+    QTest::newRow("xterm") << QByteArray("xterm") << "\r\033[K" + line << QByteArray("\r\033[K");
+    // Without escape sequences blanks cover what was there; "(1 KiB" was one character longer.
+    QTest::newRow("dumb terminal") << QByteArray("dumb") << "\r" + line << QByteArray("\r");
+    QTest::newRow("no TERM") << QByteArray() << "\r" + line << QByteArray("\r");
+}
+
+// The one-line progress display on a terminal (a pseudo-terminal as stderr): escape sequences
+// only where TERM says the terminal takes them.
+void TstConsoleLogic::progressLine()
+{
+#ifdef _WIN32
+    QSKIP("the console's own way is tried by the Windows end-to-end script");
+#else
+    QFETCH(QByteArray, term);
+    QFETCH(QByteArray, drawn);
+    QFETCH(QByteArray, cleared);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    struct termios raw {};
+    tcgetattr(terminal, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+    const QByteArray savedTerm = qgetenv("TERM");
+    const int savedErr = dup(2);
+    auto restore = qScopeGuard([&] {
+        dup2(savedErr, 2);
+        close(savedErr);
+        close(terminal);
+        close(master);
+        qputenv("TERM", savedTerm);
+    });
+    if (term.isEmpty())
+        qunsetenv("TERM");
+    else
+        qputenv("TERM", term);
+    dup2(terminal, 2);
+    {
+        Progress progress("work", 2048);
+        QThread::msleep(210); // a line is drawn at most five times a second
+        progress.add(1024);
+        QThread::msleep(210);
+        progress.add(1024);
+        progress.finish();
+    }
+    dup2(savedErr, 2);
+    QByteArray shown;
+    char buf[4096];
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, 100) > 0) {
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        shown.append(buf, n);
+    }
+    const qsizetype second = shown.indexOf(drawn);
+    QVERIFY2(second > 0, shown.constData());
+    QVERIFY2(shown.mid(second).contains(cleared), shown.constData());
+    QCOMPARE(shown.contains('\033'), term == "xterm");
+    if (term != "xterm") { // blanks as wide as the line drawn clear it
+        const qsizetype width = shown.indexOf('\r', second + 1) - second - 1;
+        QVERIFY2(shown.endsWith("\r" + QByteArray(width, ' ') + "\r"), shown.constData());
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TstConsoleLogic)

@@ -13,7 +13,10 @@
 #include <functional>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <climits>
+#include <cstring>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -236,6 +239,22 @@ private slots:
     void resplitWithAnOldChunkThatCannotGo();
     void killedLeavesNothing();
     void joinMatchesEntriesByName();
+    void joinNeverSeesPartOfASet_data();
+    void joinNeverSeesPartOfASet();
+    void movedSplitSetIsChecked();
+    void checksumFileOfAnInputPastPathMax_data();
+    void checksumFileOfAnInputPastPathMax();
+    void splitIntoAFolderIsRefused_data();
+    void splitIntoAFolderIsRefused();
+    void replacedOutputKeepsItsModeAndGroup_data();
+    void replacedOutputKeepsItsModeAndGroup();
+    void unusableChecksumFiles_data();
+    void unusableChecksumFiles();
+    void namesShowOneWay_data();
+    void namesShowOneWay();
+    void printedChecksumLinesAreEscaped();
+    void longNameErrorKeepsItsReason();
+
     void hugeChecksumFileRefusedEarly_data();
     void hugeChecksumFileRefusedEarly();
     void namesFromChecksumFilesAreEscaped_data();
@@ -339,8 +358,8 @@ void TstConsoleTools::joinRefusesDamagedSets_data()
     QTest::newRow("short chunk") << Harms{{Damage::Truncate, "v.bin.003"}} << 5 << "v.bin.003";
     QTest::newRow("changed chunk") << Harms{{Damage::Flip, "v.bin.002"}} << 5 << "v.bin.002";
     QTest::newRow("unlisted extra chunk") << Harms{{Damage::Extra, "v.bin.005"}} << 5 << "v.bin.005";
-    QTest::newRow("malformed checksum file") << Harms{{Damage::Garble, "v.bin.checksum"}} << 5
-                                             << "v.bin.checksum";
+    QTest::newRow("malformed checksum file") << Harms{{Damage::Garble, "v.bin.checksum"}} << 8
+                                             << "v.bin.checksum: line 1: ";
     QTest::newRow("first chunk missing") << Harms{{Damage::Remove, "v.bin.001"}} << 3 << "v.bin.001";
     QTest::newRow("gap, no checksum file")
         << Harms{{Damage::Remove, "v.bin.002"}, {Damage::Remove, "v.bin.checksum"}} << 3 << "v.bin.002";
@@ -394,6 +413,8 @@ void TstConsoleTools::badCommandLines_data()
     QTest::newRow("split, flag") << kSplitJoin << QStringList{"in", "5", "M", "yes", "out"} << 2
                                  << "Y or N";
     QTest::newRow("join, not .001") << kSplitJoin << QStringList{"v.avi.002", "v.avi"} << 2 << ".001";
+    QTest::newRow("join, .001 alone") << kSplitJoin << QStringList{".001", "v.avi"} << 2
+                                      << "the first chunk must have a name before .001 (NAME.001): .001";
     QTest::newRow("compare, three words") << kCompare << QStringList{"a", "b", "Y"} << 2
                                           << "usage: " + kCompareName;
     QTest::newRow("compare, mode") << kCompare << QStringList{"a", "b", "X", "N"} << 2 << "Y or N";
@@ -500,9 +521,19 @@ void TstConsoleTools::inputsAreNeverOutputs_data()
         << kSplitJoin << QStringList{"x.checksum", "2", "B", "Y", "x"};
     QTest::newRow("split stale chunk is the input") << kSplitJoin
                                                     << QStringList{"x.003", "100", "B", "N", "x"};
+    // The checksum file names the input beside the chunks by its file name: one named like a
+    // chunk of the set could not be told from the chunks.
+    QTest::newRow("split of an input named like a chunk") << kSplitJoin
+                                                          << QStringList{"x.099", "100", "B", "Y", "x"};
     QTest::newRow("join onto a chunk") << kSplitJoin << QStringList{"x.001", "x.002"};
     QTest::newRow("join onto a chunk via a link") << kSplitJoin << QStringList{"x.001", "link"};
     QTest::newRow("join onto the checksum file") << kSplitJoin << QStringList{"x.001", "x.checksum"};
+    // Named like a later chunk of its own set, the output would be taken in by the next join.
+    QTest::newRow("join onto the next chunk's name") << kSplitJoin << QStringList{"x.001", "x.004"};
+    QTest::newRow("join onto a far chunk's name") << kSplitJoin << QStringList{"x.001", "./x.1000"};
+    QTest::newRow("join onto the next chunk, absolute") << kSplitJoin << QStringList{"x.001", "<dir>/x.004"};
+    QTest::newRow("join onto the checksum file through another path")
+        << kSplitJoin << QStringList{"x.001", "sub/../x.checksum"};
     QTest::newRow("checksum onto the input") << kChecksum << QStringList{"x.001", "Y", "x.001"};
     QTest::newRow("report onto the other file")
         << kCompare << QStringList{"x.001", report_of("x.001"), "Y", "Y"};
@@ -514,12 +545,16 @@ void TstConsoleTools::inputsAreNeverOutputs()
     QFETCH(QString, tool);
     QFETCH(QStringList, args);
     QTemporaryDir dir;
-    const QStringList files{"x.001", "x.002", "x.003", "x.checksum", report_of("x.001")};
+    // x.099 is far enough from x.003 not to be a gap in the set.
+    const QStringList files{"x.001", "x.002", "x.003", "x.checksum", report_of("x.001"), "x.099"};
     for (const QString &name : files)
         write_file(dir.filePath(name), name.toUtf8() + " content");
     QVERIFY(QFile::link(dir.filePath("x.002"), dir.filePath("link")));
     QVERIFY(QFile::link(dir.filePath("x.003"), dir.filePath(report_of("x.003"))));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
     const QStringList before = entries(dir.path());
+    for (QString &a : args)
+        a.replace("<dir>", dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path(), 0, true, "y"}); // even a yes does not help
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(entries(dir.path()), before);
@@ -673,7 +708,10 @@ void TstConsoleTools::fullFilesystemLeavesNothing()
     write_file(dir.filePath("in"), data);
     const ToolRun r = run_tool(kSplitJoin, {"in", "700", "K", "Y", "small/in"}, {dir.path()});
     QCOMPARE(r.exitCode, 4);
-    QVERIFY2(r.err.contains("small/in.003: No space left on device"), r.err.constData());
+    // Two chunks are written at a time: the third or the fourth finds the disk full.
+    QVERIFY2(QString::fromUtf8(r.err).contains(QRegularExpression("small/in\\.00[34]: No space left on device\n$")),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
     QCOMPARE(entries(mnt), QStringList());
     QCOMPARE(read_file(dir.filePath("in")), data);
 }
@@ -759,11 +797,14 @@ void TstConsoleTools::compareReports_data()
                                    << QStringList{"differing bytes: 0 of the 3 bytes",
                                                   "the second file is 3 bytes longer"};
     QTest::newRow("first longer, checksums") << QByteArray("abcdef") << QByteArray("abcde") << "N" << 1
-                                             << QStringList{"the first file is 1 bytes longer"};
+                                             << QStringList{"the first file is 1 byte longer\n"};
+    QTest::newRow("one byte each") << QByteArray("a") << QByteArray("b") << "Y" << 1
+                                   << QStringList{" (1 byte)\n", "differing bytes: 1 of the 1 byte both"};
+    // Equal sums do not prove equal bytes: the result says what was compared.
     QTest::newRow("checksums equal") << QByteArray("abcde") << QByteArray("abcde") << "N" << 0
                                      << QStringList{"ADLER32:    05c801f0 first, 05c801f0 second",
                                                     "FLETCHER32: f04fc729 first, f04fc729 second",
-                                                    "identical (same size and checksums)"};
+                                                    "result: same size and checksums (not compared byte to byte)\n"};
     QTest::newRow("checksums differ") << QByteArray("abcde") << QByteArray("abcdf") << "N" << 1
                                       << QStringList{"result: the files differ"};
 }
@@ -783,6 +824,7 @@ void TstConsoleTools::compareReports()
     QCOMPARE(shown.exitCode, exitCode);
     for (const QString &l : lines)
         QVERIFY2(shown.out.contains(l.toUtf8()), shown.out.constData());
+    QVERIFY2(mode == "Y" || !shown.out.contains("identical"), shown.out.constData());
     QVERIFY(!QFile::exists(dir.filePath(report_of("a"))));
 
     const ToolRun saved = run_tool(kCompare, {"a", "b/a", mode, "Y"}, {dir.path()});
@@ -1110,7 +1152,7 @@ void TstConsoleTools::hugeChecksumFileRefusedEarly()
     RunOptions options{dir.path()};
     options.memoryLimit = size_t(256) << 20;
     const ToolRun r = run_tool(tool, args, options);
-    QCOMPARE(r.exitCode, 5);
+    QCOMPARE(r.exitCode, 8);
     // Far below the file's size (AddressSanitizer alone may hold 256 MiB in its quarantine).
     QVERIFY2(r.peakMemory < (size_t(512) << 20), QByteArray::number(qulonglong(r.peakMemory)));
     QVERIFY2(r.err.contains("v.checksum: a line is longer than"), r.err.constData());
@@ -1131,18 +1173,18 @@ void TstConsoleTools::namesFromChecksumFilesAreEscaped_data()
     // check finds no such file.
     const QStringList join{"v.001", "joined"}, check{"--check", "v.checksum"};
     const QByteArray title("\x1b]0;owned\x07\x1b[31m");
-    QTest::newRow("join, escape sequences") << kSplitJoin << join << 5 << Stream::Err << 1 << title
+    QTest::newRow("join, escape sequences") << kSplitJoin << join << 8 << Stream::Err << 1 << title
                                             << QByteArray("\\x1b]0;owned\\x07\\x1b[31m");
-    QTest::newRow("join, escaped line break") << kSplitJoin << join << 5 << Stream::Err << 1
+    QTest::newRow("join, escaped line break") << kSplitJoin << join << 8 << Stream::Err << 1
                                               << QByteArray("a\\nb") << QByteArray("a\\nb");
-    QTest::newRow("join, long name") << kSplitJoin << join << 5 << Stream::Err << 1
+    QTest::newRow("join, long name") << kSplitJoin << join << 8 << Stream::Err << 1
                                      << QByteArray(4096, 'L') << QByteArray(4096, 'L');
     QTest::newRow("check, escape sequences") << kChecksum << check << 3 << Stream::Out << 0 << title
-                                             << QByteArray("\\x1b]0;owned\\x07\\x1b[31m: MISSING");
+                                             << QByteArray("\n\\\\x1b]0;owned\\x07\\x1b[31m: MISSING\n");
     QTest::newRow("check, escaped line break") << kChecksum << check << 3 << Stream::Out << 0
-                                               << QByteArray("a\\nb") << QByteArray("a\\nb: MISSING");
+                                               << QByteArray("a\\nb") << QByteArray("\n\\a\\nb: MISSING\n");
     QTest::newRow("check, not UTF-8") << kChecksum << check << 3 << Stream::Out << 0
-                                      << QByteArray("caf\xe9") << QByteArray("caf\\xe9: MISSING");
+                                      << QByteArray("caf\xe9") << QByteArray("\n\\caf\\xe9: MISSING\n");
 }
 
 void TstConsoleTools::namesFromChecksumFilesAreEscaped()
@@ -1189,13 +1231,21 @@ void TstConsoleTools::checkListedFiles_data()
                             << QStringList{"v.001: FAILED (size 1001, listed 1000)\n"};
     QTest::newRow("missing") << Harms{{Damage::Remove, "v.003"}} << 3 << Stream::Out
                              << QStringList{"v.003: MISSING\n", "v.002: OK\n"};
-    QTest::newRow("changed and missing") << Harms{{Damage::Flip, "v.002"}, {Damage::Remove, "v"}} << 5
+    QTest::newRow("changed and missing") << Harms{{Damage::Flip, "v.002"}, {Damage::Remove, "v.003"}} << 5
                                          << Stream::Out
-                                         << QStringList{"v: MISSING\n", "2 OK, 1 FAILED, 1 MISSING"};
+                                         << QStringList{"v.003: MISSING\n", "2 OK, 1 FAILED, 1 MISSING"};
+    // The whole file of a split's set is checked when it is there, and not needed.
+    QTest::newRow("whole file not there") << Harms{{Damage::Remove, "v"}} << 0 << Stream::Out
+                                          << QStringList{"v: NOT HERE (the whole file of the split; its "
+                                                         "chunks are checked)\n",
+                                                         "3 OK, 0 FAILED, 0 MISSING or unreadable, the "
+                                                         "whole file not here\n"};
+    QTest::newRow("whole file changed") << Harms{{Damage::Flip, "v"}} << 5 << Stream::Out
+                                        << QStringList{"v: FAILED (ADLER32 "};
     QTest::newRow("a folder in its place")
         << Harms{{Damage::Folder, "v.001"}} << 3 << Stream::Out
         << QStringList{"v.001: UNREADABLE (is a folder, not a file)\n"};
-    QTest::newRow("malformed checksum file") << Harms{{Damage::Garble, "v.checksum"}} << 5 << Stream::Err
+    QTest::newRow("malformed checksum file") << Harms{{Damage::Garble, "v.checksum"}} << 8 << Stream::Err
                                              << QStringList{"set/v.checksum: line 1: "};
     QTest::newRow("no checksum file") << Harms{{Damage::Remove, "v.checksum"}} << 3 << Stream::Err
                                       << QStringList{"set/v.checksum: No such file"};
@@ -1247,6 +1297,465 @@ void TstConsoleTools::checkFilesSavedByTheChecksumTool()
     QVERIFY2(r.out.contains(", listed 0e000325; FLETCHER32 "), r.out.constData());
     QVERIFY2(r.out.contains(", listed ebe19591)\n"), r.out.constData());
     QCOMPARE(entries(dir.filePath("out")), QStringList{"x.check"});
+}
+
+void TstConsoleTools::joinNeverSeesPartOfASet_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::newRow("with a checksum file") << "Y";
+    QTest::newRow("without a checksum file") << "N";
+}
+
+void TstConsoleTools::joinNeverSeesPartOfASet()
+{
+    // A split of 20,000 chunks is stopped while it puts them in place, then killed (kill -9)
+    // there: a join at either moment must not take what it finds for the set.
+    QFETCH(QString, save);
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), random_bytes(20000, 13));
+    StartedTool split(kSplitJoin, {"in", "1", "B", save, "in"}, {dir.path(), 0, false, {}, false, -1, 0, 300});
+    // Any name of the set that is not temporary: the split has begun to put the set in place.
+    const QStringList published{"in.001", "in.checksum", "in.20000", "in.10000"};
+    const auto publishing = [&] {
+        for (const QString &name : published)
+            if (QFileInfo::exists(dir.filePath(name)))
+                return true;
+        return false;
+    };
+    QVERIFY(wait_until(publishing, 240000));
+    QVERIFY2(split.pause(), "the split put its whole set in place before it could be stopped");
+    QVERIFY2(!QFileInfo::exists(dir.filePath("in.001")) || !QFileInfo::exists(dir.filePath("in.20000")),
+             "the split was stopped after it put its set in place");
+
+    for (const char *moment : {"while the split puts its set in place", "after it was killed there"}) {
+        const ToolRun join = run_tool(kSplitJoin, {"in.001", "joined"}, {dir.path()});
+        QVERIFY2(join.exitCode != 0, moment);
+        QCOMPARE(join.exitCode, 3);
+        // The checksum file, put in place first, says that the rest of the set is there.
+        QVERIFY2(join.err.contains(save == "Y" ? "in.001: No such file or directory; the rest of its set is there"
+                                               : "in.001: No such file or directory"),
+                 join.err.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+        if (QByteArray(moment).startsWith("while")) {
+            kill(split.pid(), SIGKILL);
+            split.resume();
+            QCOMPARE(split.finish().signal, SIGKILL);
+        }
+    }
+}
+
+void TstConsoleTools::movedSplitSetIsChecked()
+{
+    // The checksum file names the input by its file name alone: a set moved elsewhere still
+    // checks, by its chunks; the whole file is checked when it is beside them.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("src"));
+    QVERIFY(QDir(dir.path()).mkpath("out"));
+    const QByteArray data = random_bytes(5000, 14);
+    write_file(dir.filePath("src/orig.bin"), data);
+    QCOMPARE(run_tool(kSplitJoin, {"src/orig.bin", "2", "K", "Y", "out/part"}, {dir.path()}).exitCode, 0);
+    QVERIFY(read_file(dir.filePath("out/part.checksum")).startsWith("SIZE (orig.bin) = 5000\n"));
+    QVERIFY(QDir(dir.path()).rename("out", "moved"));
+
+    ToolRun r = run_tool(kChecksum, {"--check", "moved/part.checksum"}, {dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("orig.bin: NOT HERE (the whole file of the split; its chunks are checked)\n"
+                              "part.001: OK\npart.002: OK\npart.003: OK\n"),
+             r.out.constData());
+    QVERIFY2(r.out.contains("3 OK, 0 FAILED, 0 MISSING or unreadable, the whole file not here\n"),
+             r.out.constData());
+
+    // Joined beside the chunks, then changed: the whole file is checked.
+    QCOMPARE(run_tool(kSplitJoin, {"moved/part.001", "moved/orig.bin"}, {dir.path()}).exitCode, 0);
+    r = run_tool(kChecksum, {"--check", "moved/part.checksum"}, {dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("orig.bin: OK\n"), r.out.constData());
+    QByteArray changed = data;
+    changed[7] = char(changed[7] ^ 1);
+    write_file(dir.filePath("moved/orig.bin"), changed);
+    r = run_tool(kChecksum, {"--check", "moved/part.checksum"}, {dir.path()});
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.out.startsWith("orig.bin: FAILED (ADLER32 "), r.out.constData());
+    // A missing chunk still fails the check.
+    QVERIFY(QFile::remove(dir.filePath("moved/part.002")));
+    r = run_tool(kChecksum, {"--check", "moved/part.checksum"}, {dir.path()});
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.out.contains("part.002: MISSING\n"), r.out.constData());
+
+    // An input whose file name is that of a chunk of the set keeps its folders in the checksum
+    // file, so that the join does not take it for one.
+    QVERIFY(QFile::rename(dir.filePath("src/orig.bin"), dir.filePath("src/part.009")));
+    QCOMPARE(run_tool(kSplitJoin, {"src/part.009", "2", "K", "Y", "moved/part"}, {dir.path(), 0, true, "y"}).exitCode, 0);
+    QVERIFY(read_file(dir.filePath("moved/part.checksum")).startsWith("SIZE (../src/part.009) = 5000\n"));
+    r = run_tool(kSplitJoin, {"moved/part.001", "joined"}, {dir.path()});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(read_file(dir.filePath("joined")), data);
+}
+
+namespace {
+
+// A folder `depth` levels of 200-byte names deep below `top`, made and removed a level at a time:
+// its path is longer than PATH_MAX, which no call takes whole.
+class DeepFolder {
+public:
+    DeepFolder(const QString &top, int depth) : top_(QFile::encodeName(top)), depth_(depth)
+    {
+        int fd = open(top_.constData(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < depth_ && fd >= 0; ++i) {
+            mkdirat(fd, level().constData(), 0755);
+            const int next = openat(fd, level().constData(), O_RDONLY | O_DIRECTORY);
+            close(fd);
+            fd = next;
+        }
+        fd_ = fd;
+    }
+    ~DeepFolder()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        remove_below(open(top_.constData(), O_RDONLY | O_DIRECTORY));
+    }
+    bool ok() const { return fd_ >= 0; }
+    // The folder's path as the test names it (longer than PATH_MAX).
+    QString path() const
+    {
+        QString p = QFile::decodeName(top_);
+        for (int i = 0; i < depth_; ++i)
+            p += "/" + QFile::decodeName(level());
+        return p;
+    }
+    void write(const char *name, const QByteArray &data) const
+    {
+        const int fd = openat(fd_, name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
+        close(fd);
+    }
+    QByteArray read(const char *name) const
+    {
+        const int fd = openat(fd_, name, O_RDONLY);
+        QByteArray data(1 << 16, '\0');
+        const ssize_t n = fd >= 0 ? ::read(fd, data.data(), size_t(data.size())) : -1;
+        if (fd >= 0)
+            close(fd);
+        return n >= 0 ? data.left(qsizetype(n)) : QByteArray("<missing>");
+    }
+    static QByteArray level() { return QByteArray(200, 'd'); }
+
+private:
+    // Everything below the open folder fd, a folder at a time; closes fd.
+    static void remove_below(int fd)
+    {
+        if (fd < 0)
+            return;
+        if (DIR *d = fdopendir(dup(fd))) {
+            while (dirent *e = readdir(d)) {
+                if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+                    continue;
+                if (e->d_type == DT_DIR) {
+                    remove_below(openat(fd, e->d_name, O_RDONLY | O_DIRECTORY));
+                    unlinkat(fd, e->d_name, AT_REMOVEDIR);
+                } else {
+                    unlinkat(fd, e->d_name, 0);
+                }
+            }
+            closedir(d);
+        }
+        close(fd);
+    }
+    QByteArray top_;
+    int depth_;
+    int fd_ = -1;
+};
+
+} // namespace
+
+void TstConsoleTools::checksumFileOfAnInputPastPathMax_data()
+{
+    // Run from inside a folder whose path is longer than PATH_MAX, on orig.bin there.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("sums");        // the checksum file, from the deep folder
+    QTest::addColumn<QByteArray>("firstLine"); // "": refused
+    QTest::addColumn<QString>("checked");     // the line --check gives the input
+    const QByteArray level = DeepFolder::level();
+    QTest::newRow("split, checksum file beside") << kSplitJoin << QStringList{"orig.bin", "1", "K", "Y", "orig.bin"}
+                                                 << "orig.bin.checksum" << QByteArray("SIZE (orig.bin) = 3000")
+                                                 << "orig.bin: OK";
+    QTest::newRow("split, checksum file a folder up")
+        << kSplitJoin << QStringList{"orig.bin", "1", "K", "Y", "../part"} << "../part.checksum"
+        << QByteArray("SIZE (orig.bin) = 3000") << "orig.bin: NOT HERE";
+    QTest::newRow("checksum, saved beside") << kChecksum << QStringList{"orig.bin", "Y", "sums"} << "sums"
+                                            << QByteArray("SIZE (orig.bin) = 3000") << "orig.bin: OK";
+    QTest::newRow("checksum, saved in a sub folder") << kChecksum << QStringList{"orig.bin", "Y", "sub/sums"}
+                                                     << "sub/sums" << QByteArray("SIZE (../orig.bin) = 3000")
+                                                     << "../orig.bin: OK";
+    // From the folder above, the input's path would have to pass through the deep folder's
+    // name: a name is only written when reading it finds the file.
+    QTest::newRow("checksum, saved a folder up") << kChecksum << QStringList{"orig.bin", "Y", "../sums"}
+                                                 << "../sums" << QByteArray() << "";
+}
+
+void TstConsoleTools::checksumFileOfAnInputPastPathMax()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, sums);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QString, checked);
+    QTemporaryDir dir;
+    const DeepFolder deep(dir.path(), 22);
+    QVERIFY(deep.ok());
+    QVERIFY(deep.path().size() > PATH_MAX);
+    deep.write("orig.bin", random_bytes(3000, 15));
+    // A sub folder of the deep one, for the row that saves there.
+    const QString deepPath = deep.path();
+    QCOMPARE(run_tool("/bin/mkdir", {"sub"}, {deepPath}).exitCode, 0);
+
+    const ToolRun r = run_tool(tool, args, {deepPath});
+    if (firstLine.isEmpty()) {
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("orig.bin: cannot be named from the folder of ../sums"), r.err.constData());
+        QVERIFY(deep.read("../sums") == "<missing>");
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(deep.read(sums.toUtf8().constData()).startsWith(firstLine + "\n"),
+             deep.read(sums.toUtf8().constData()).constData());
+    const ToolRun check = run_tool(kChecksum, {"--check", sums}, {deepPath});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY2(check.out.startsWith(checked.toUtf8()), check.out.constData());
+}
+
+void TstConsoleTools::splitIntoAFolderIsRefused_data()
+{
+    // Run in work/ beside sub/; chunks named OUTPUT.001 would be hidden files, or land elsewhere.
+    QTest::addColumn<QString>("output");
+    QTest::newRow(".") << ".";
+    QTest::newRow("..") << "..";
+    QTest::newRow("sub/..") << "sub/..";
+    QTest::newRow("sub/.") << "sub/.";
+    QTest::newRow("a folder") << "sub";
+    QTest::newRow("a name ending in /") << "sub/";
+}
+
+void TstConsoleTools::splitIntoAFolderIsRefused()
+{
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("work/sub"));
+    write_file(dir.filePath("work/in"), "0123456789");
+    const QStringList above = entries(dir.path()), work = entries(dir.filePath("work"));
+    const ToolRun r = run_tool(kSplitJoin, {"in", "4", "B", "Y", output}, {dir.filePath("work")});
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains(output.toUtf8() + ": is a folder; give the chunks a file name"), r.err.constData());
+    QCOMPARE(entries(dir.path()), above);
+    QCOMPARE(entries(dir.filePath("work")), work);
+    QCOMPARE(entries(dir.filePath("work/sub")), QStringList());
+}
+
+void TstConsoleTools::replacedOutputKeepsItsModeAndGroup_data()
+{
+    // The folder holds "in" and "other" (equal), "in" as two chunks, and the old output, made by
+    // the test with oldMode and another group than the user's own.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("inputMode");
+    QTest::addColumn<int>("oldMode");
+    QTest::addColumn<int>("mode"); // of the output after the yes
+    const struct {
+        QString tool;
+        QStringList args;
+        QString output;
+    } outputs[]{
+        {kChecksum, {"in", "Y", "sums"}, "sums"},
+        {kSplitJoin, {"in.001", "joined"}, "joined"},
+        {kCompare, {"in", "other", "Y", "Y"}, report_of("in")},
+        {kSplitJoin, {"in", "5", "B", "Y", "in"}, "in.checksum"},
+    };
+    for (const auto &o : outputs) {
+        const QString t = QFileInfo(o.tool).fileName() + " " + o.output;
+        QTest::newRow(qPrintable(t + ", private file kept private"))
+            << o.tool << o.args << o.output << 0644 << 0600 << 0600;
+        QTest::newRow(qPrintable(t + ", group may read"))
+            << o.tool << o.args << o.output << 0644 << 0640 << 0640;
+        QTest::newRow(qPrintable(t + ", never more open than the input"))
+            << o.tool << o.args << o.output << 0600 << 0644 << 0600;
+    }
+}
+
+void TstConsoleTools::replacedOutputKeepsItsModeAndGroup()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(int, inputMode);
+    QFETCH(int, oldMode);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "0123456789");
+    write_file(dir.filePath("other"), "0123456789");
+    write_file(dir.filePath("in.001"), "01234");
+    write_file(dir.filePath("in.002"), "56789");
+    write_file(dir.filePath(output), "old");
+    for (const char *name : {"in", "other", "in.001", "in.002"})
+        QVERIFY(chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(inputMode)) == 0);
+    const QByteArray old = QFile::encodeName(dir.filePath(output));
+    QVERIFY(chmod(old.constData(), mode_t(oldMode)) == 0);
+    // Another group than the user's own: one the user belongs to, or any for root.
+    gid_t groups[64];
+    const int count = getgroups(64, groups);
+    gid_t group = getgid();
+    for (int i = 0; i < count; ++i)
+        if (groups[i] != getgid())
+            group = groups[i];
+    if (geteuid() == 0)
+        group = getgid() == 1 ? 2 : 1;
+    const bool otherGroup = group != getgid() && chown(old.constData(), uid_t(-1), group) == 0;
+
+    RunOptions options{dir.path(), 0, true, "y"};
+    options.umask = 022;
+    const ToolRun r = run_tool(tool, args, options);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(read_file(dir.filePath(output)) != "old");
+    QCOMPARE(QString::number(mode_of(dir.filePath(output)), 8), QString::number(mode, 8));
+    struct stat st {};
+    QCOMPARE(stat(old.constData(), &st), 0);
+    if (otherGroup)
+        QCOMPARE(st.st_gid, group);
+    else
+        qInfo("no other group to keep: only the permissions are checked");
+}
+
+void TstConsoleTools::unusableChecksumFiles_data()
+{
+    // A checksum file that cannot be used says so with a status of its own (8), naming its line;
+    // a byte-order mark at its start is no fault.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("text"); // the checksum file, from a good one ("<good>")
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    const struct {
+        QString tool, name;
+    } tools[]{{kSplitJoin, "join"}, {kChecksum, "check"}};
+    for (const auto &t : tools) {
+        auto row = [&](const char *what, const QByteArray &text, int code, const QString &says) {
+            QTest::newRow(qPrintable(t.name + ", " + what)) << t.tool << text << code << says;
+        };
+        row("empty file", "", 8, "v.checksum: lists no files");
+        row("comments only", "# nothing\n\n", 8, "v.checksum: lists no files");
+        row("one bad line", "<good>SIZE v.003 = 5\n", 8, "v.checksum: line 10: not of the form TAG (name) = value");
+        row("a fact given twice", "<good>SIZE (v.001) = 5\n", 8, "v.checksum: line 10: SIZE of v.001 given twice");
+        row("byte-order mark", "\xef\xbb\xbf<good>", 0, "");
+    }
+}
+
+void TstConsoleTools::unusableChecksumFiles()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    write_file(dir.filePath("v"), "0123456789");
+    QCOMPARE(run_tool(kSplitJoin, {"v", "5", "B", "Y", "v"}, {dir.path()}).exitCode, 0);
+    QVERIFY(QFile::remove(dir.filePath("v")));
+    write_file(dir.filePath("v.checksum"), text.replace("<good>", read_file(dir.filePath("v.checksum"))));
+    const QStringList before = entries(dir.path());
+    const QStringList args = tool == kSplitJoin ? QStringList{"v.001", "joined"}
+                                                : QStringList{"--check", "v.checksum"};
+    const ToolRun r = run_tool(tool, args, {dir.path()});
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode != 0) {
+        QCOMPARE(r.err, (QFileInfo(tool).fileName() + ": " + says + "\n").toUtf8());
+        QCOMPARE(entries(dir.path()), before);
+    }
+}
+
+void TstConsoleTools::namesShowOneWay_data()
+{
+    // Each message that shows a name, for two files whose names once showed alike: "x" + line
+    // break + "y", and "x\\ny" (a backslash and an n). %1 is the name in the words, %2 as shown.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Stream>("stream");
+    QTest::addColumn<QString>("line");
+    // The tagged line starts with the backslash; the name is written escaped inside it.
+    QTest::newRow("checksum") << kChecksum << QStringList{"%1", "N"} << Stream::Out << "\n\\SIZE (%3) = 3\n";
+    QTest::newRow("check") << kChecksum << QStringList{"--check", "sums"} << Stream::Out << "\n%2: OK\n";
+    QTest::newRow("compare report") << kCompare << QStringList{"%1", "abc", "Y", "N"} << Stream::Out
+                                    << "\nfirst file:  %2 (3 bytes)\n";
+    QTest::newRow("split summary") << kSplitJoin << QStringList{"%1", "2", "B", "N", "out"} << Stream::Out
+                                   << ": split %2 (3 B) into 2 chunks";
+    QTest::newRow("join error") << kSplitJoin << QStringList{"%1.001", "out"} << Stream::Err
+                                << ": %2.001: No such file or directory\n";
+    QTest::newRow("compare error") << kCompare << QStringList{"abc", "%1.x", "Y", "N"} << Stream::Err
+                                   << ": %2.x: No such file or directory\n";
+}
+
+void TstConsoleTools::namesShowOneWay()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(Stream, stream);
+    QFETCH(QString, line);
+    const struct {
+        QString name, shown;
+    } names[]{{"x\ny", "\\x\\ny"}, {"x\\ny", "\\x\\\\ny"}};
+    QByteArrayList shownLines;
+    for (const auto &n : names) {
+        QTemporaryDir dir;
+        write_file(dir.filePath(n.name), "abc");
+        write_file(dir.filePath("abc"), "abc");
+        QCOMPARE(run_tool(kChecksum, {n.name, "Y", "sums"}, {dir.path()}).exitCode, 0);
+        QStringList words = args;
+        for (QString &w : words)
+            w.replace("%1", n.name);
+        const ToolRun r = run_tool(tool, words, {dir.path()});
+        const QByteArray text = "\n" + said(r, stream);
+        const QByteArray expected = QString(line).replace("%2", n.shown).replace("%3", n.shown.mid(1)).toUtf8();
+        QVERIFY2(text.contains(expected), (expected + " not in: " + text).constData());
+        shownLines << expected;
+    }
+    QVERIFY(shownLines[0] != shownLines[1]);
+}
+
+void TstConsoleTools::printedChecksumLinesAreEscaped()
+{
+    // Printed, a name's control bytes are escaped as every name is shown (and read back so);
+    // saved, the checksum file keeps the name's bytes.
+    QTemporaryDir dir;
+    const QByteArray name("a\x1b[2Jb\x07\x08");
+    write_file(dir.filePath(QFile::decodeName(name)), "abcde");
+    const QByteArray shown("\\a\\x1b[2Jb\\x07\\x08");
+    const ToolRun printed = run_tool(kChecksum, {QFile::decodeName(name), "Y", "sums"}, {dir.path()});
+    QCOMPARE(printed.exitCode, 0);
+    QVERIFY2(printed.out.startsWith("\\SIZE (" + shown.mid(1) + ") = 5\n\\ADLER32 (" + shown.mid(1) +
+                                    ") = 05c801f0\n"),
+             printed.out.constData());
+    QVERIFY2(safe_for_terminal(printed.out + printed.err), printed.out.constData());
+    QCOMPARE(read_file(dir.filePath("sums")), checksum_lines(name, "abcde"));
+    // What was printed, saved as a checksum file, checks the same file.
+    write_file(dir.filePath("printed"), printed.out.left(printed.out.lastIndexOf("\\FLETCHER32")) +
+                                            printed.out.mid(printed.out.lastIndexOf("\\FLETCHER32")).split('\n')[0] + "\n");
+    const ToolRun check = run_tool(kChecksum, {"--check", "printed"}, {dir.path()});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY2(check.out.startsWith(shown + ": OK\n"), check.out.constData());
+}
+
+void TstConsoleTools::longNameErrorKeepsItsReason()
+{
+    // A name of 70,000 bytes: shown cut, and the reason still follows it on its one line.
+    QTemporaryDir dir;
+    const QString name(70000, 'n');
+    const ToolRun r = run_tool(kChecksum, {name, "N"}, {dir.path()});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.endsWith("... (70000 bytes): File name too long\n"), r.err.right(200).constData());
+    QVERIFY(r.err.size() < 5000);
 }
 
 QTEST_GUILESS_MAIN(TstConsoleTools)

@@ -233,10 +233,12 @@ void TstSums::twoReadersAgreeWithOnePass_data()
     QTest::newRow("an odd number of slices and an odd tail") << 4 * slice + 1235;
     QTest::newRow("an even number of slices") << 6 * slice;
     QTest::newRow("many rounds") << 41 * slice + 2;
+    QTest::newRow("far past the window") << 203 * slice + 1;
 }
 
-// The file is read by two threads in slices and the parts combined; the result must equal a
-// single pass over the same bytes.
+// The file is read by two threads that take slices from a common count, and the parts are
+// combined in order whichever thread read them; the result must equal a single pass over the
+// same bytes.
 void TstSums::twoReadersAgreeWithOnePass()
 {
     QFETCH(qint64, size);
@@ -263,8 +265,9 @@ void TstSums::eitherReaderFailingStopsBoth_data()
 {
     QTest::addColumn<qint64>("shrunkTo");
     const qint64 slice = qint64(kSmallSlices.slice);
-    QTest::newRow("the helper's first slice is cut") << slice + slice / 4;
-    QTest::newRow("the main reader's second slice is cut") << 2 * slice + slice / 2;
+    QTest::newRow("the second slice is cut") << slice + slice / 4;
+    QTest::newRow("the third slice is cut") << 2 * slice + slice / 2;
+    QTest::newRow("a slice past the window is cut") << 19 * slice + slice / 2;
 }
 
 // A file that shrinks while it is read: the error reaches the caller, whichever reader met it,

@@ -1,7 +1,13 @@
-// The checksum-file reader: any text either fails with a message and no entries, or gives entries
-// that were really written in it and that write and read back unchanged. A second half of the runs
-// builds entries from the input, writes them and reads them back.
+// The checksum-file reader: any text either fails with a message naming its line and no entries,
+// or gives entries that were really written in it and that write and read back unchanged (in the
+// file's escapes and in those of names as shown), also after a byte-order mark. Other runs build
+// entries from the input, write them both ways and read them back, or show a name as every tool
+// does: the shown name holds no control byte and decodes back to the name, so no two names show
+// alike.
 #include "console/checksum_file/checksum_file.h"
+#include "console/checksum_file/split_set.h"
+#include "console/cli/printable.h"
+#include "console/files/paths.h"
 #include "tests/fuzz/require.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -9,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +38,8 @@ void check_accepted_lines(const std::string &text)
         if (end == std::string::npos)
             end = text.size();
         std::string l = text.substr(pos, end - pos);
+        if (pos == 0 && l.rfind("\xef\xbb\xbf", 0) == 0)
+            l.erase(0, 3);
         pos = end + (end < text.size() ? 1 : 0);
         if (l.empty() || l[0] == '#')
             continue;
@@ -50,13 +59,79 @@ void check_accepted_lines(const std::string &text)
     }
 }
 
+// The name back from its shown form, by the rules of the shown form alone.
+bool decode_shown(const std::string &shown, std::string &name)
+{
+    name.clear();
+    if (shown.empty() || shown[0] != '\\') {
+        name = shown;
+        return shown.find('\\') == std::string::npos;
+    }
+    for (size_t i = 1; i < shown.size(); ++i) {
+        if (shown[i] != '\\') {
+            name += shown[i];
+            continue;
+        }
+        if (++i == shown.size())
+            return false;
+        const char c = shown[i];
+        if (c == '\\' || c == 'n' || c == 'r' || c == 't') {
+            name += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : '\\';
+        } else if (c == 'x' && i + 2 < shown.size()) {
+            name += char(std::stoi(shown.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void check_shown(const std::string &name)
+{
+    const std::string shown = shown_name(name, std::string::npos);
+    for (char c : shown)
+        require(uint8_t(c) >= 0x20 && c != 0x7f, "a shown name holds a control byte");
+    require(name_needs_escape(name) == (!shown.empty() && shown[0] == '\\'),
+            "a name that needs escaping is not marked, or one that does not is");
+    std::string back;
+    require(decode_shown(shown, back) && back == name, "a shown name does not decode to the name");
+    const std::string cut = shown_name(name);
+    require(shown.size() <= 4096 ? cut == shown : cut.size() < shown.size(),
+            "a name is cut though it is short, or not cut though it is long");
+}
+
+// Whatever the entries, a split's whole file is the one entry that is not a chunk of the set.
+void check_split_set(const std::vector<ChecksumEntry> &entries)
+{
+    const std::optional<size_t> whole = whole_file_entry(entries, "dir/v.checksum");
+    if (!whole)
+        return;
+    size_t chunks = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string name = entries[i].name;
+        const bool chunk = is_chunk_name(normal_name(name), "v");
+        require(i == *whole || chunk, "a split's set with two files that are not chunks");
+        chunks += i != *whole && chunk;
+    }
+    require(chunks > 0, "a split's set without chunks");
+}
+
 void check_parse(const std::string &text)
 {
     const ParsedChecksums parsed = parse_checksum_text(text);
     if (!parsed.error.empty()) {
         require(parsed.entries.empty(), "entries returned with an error");
+        require(parsed.error.rfind("line ", 0) == 0 || parsed.error.find(": SIZE, ADLER32") != std::string::npos,
+                "an error that names neither a line nor an entry");
         return;
     }
+    if (text.rfind("\xef\xbb\xbf", 0) != 0) {
+        const ParsedChecksums marked = parse_checksum_text("\xef\xbb\xbf" + text);
+        require(marked.error.empty() && marked.entries == parsed.entries,
+                "a byte-order mark in front changes what is read");
+    }
+    check_split_set(parsed.entries);
     check_accepted_lines(text);
     std::set<std::string> names;
     for (const ChecksumEntry &e : parsed.entries) {
@@ -68,6 +143,8 @@ void check_parse(const std::string &text)
     require(again.error.empty(), "what was written from a read text does not read back");
     require(again.entries == parsed.entries, "entries changed on writing and reading back");
     require(format_checksum_entries(again.entries) == written, "writing is not stable");
+    const ParsedChecksums shown = parse_checksum_text(format_checksum_entries(parsed.entries, NameEscapes::Display));
+    require(shown.error.empty() && shown.entries == parsed.entries, "lines as printed do not read back");
 }
 
 void check_round_trip(FuzzedDataProvider &in)
@@ -88,6 +165,11 @@ void check_round_trip(FuzzedDataProvider &in)
     const ParsedChecksums parsed = parse_checksum_text(format_checksum_entries(entries));
     require(parsed.error.empty(), "written entries do not read back");
     require(parsed.entries == entries, "written entries read back different");
+    const std::string printed = format_checksum_entries(entries, NameEscapes::Display);
+    for (char c : printed)
+        require(c == '\n' || (uint8_t(c) >= 0x20 && c != 0x7f), "a printed line holds a control byte");
+    const ParsedChecksums shown = parse_checksum_text(printed);
+    require(shown.error.empty() && shown.entries == entries, "printed entries read back different");
 }
 
 } // namespace
@@ -96,10 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte picks the half, so the seed corpus of real files lands in the reader half.
+    // The first byte picks the part, so the seed corpus of real files lands in the reader.
     if (data[0] == 0xff) {
         FuzzedDataProvider in(data + 1, size - 1);
         check_round_trip(in);
+    } else if (data[0] == 0xfe) {
+        check_shown(std::string(reinterpret_cast<const char *>(data + 1), size - 1));
     } else {
         check_parse(std::string(reinterpret_cast<const char *>(data), size));
     }

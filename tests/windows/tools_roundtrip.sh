@@ -86,15 +86,16 @@ done
 [ "$(stat -c %s "$work/$base.003")" -eq $((3000001 - 2 * 1048576)) ] && pass ||
   fail "split: the last chunk has the wrong size"
 sums="$work/$base.checksum"
-# The whole file first, named relative to the checksum file's folder with "/", then the chunks.
-head -n 1 "$sums" | tr -d '\r' | grep -qxF "SIZE (../$input) = 3000001" && pass ||
+# The whole file first, named by its file name alone, then the chunks.
+head -n 1 "$sums" | tr -d '\r' | grep -qxF "SIZE ($input) = 3000001" && pass ||
   fail "split: first line of the checksum file: $(head -n 1 "$sums")"
 [ "$(grep -c $'\r$' "$sums")" -eq 12 ] && pass || fail "split: checksum file lines do not end in CR LF"
 no_leftovers "split"
 
+# The input is not beside the chunks: the set is judged by its chunks.
 run "$checksum" --check "$base.checksum"
 expect_rc "check the split" 0
-expect_out "check the split" "../$input: OK"
+expect_out "check the split" "$input: NOT HERE (the whole file of the split; its chunks are checked)"
 expect_out "check the split" "part 日本.003: OK"
 
 # Join back and compare with the input.
@@ -109,7 +110,7 @@ expect_rc "compare equal byte to byte" 0
 expect_out "compare equal byte to byte" "result: identical"
 run "$compare" "joined 日本.bin" "$input" N Y
 expect_rc "compare equal by checksums" 0
-expect_out "compare equal by checksums" "result: identical (same size and checksums)"
+expect_out "compare equal by checksums" "result: same size and checksums (not compared byte to byte)"
 [ -f "$work/joined 日本.bin.$compare.txt" ] && pass || fail "compare: no report saved"
 
 # One byte changed: at offset 2000000 the byte is inverted.
@@ -123,12 +124,60 @@ expect_out "compare one byte changed" "differing bytes: 1 of the 3000001 bytes b
 expect_out "compare one byte changed" "$(printf 'first difference at offset 2000000 (0x1e8480): 0x%02x in the first file, 0x%02x in the second' "$old" $((255 - old)))"
 expect_out "compare one byte changed" "result: the files differ"
 
+# Large inputs: 70 MiB takes the two-reader path of the sums (64 MiB and more). In 300 KiB
+# chunks with a checksum file each chunk's sums are read beside its copy; in 65 MiB chunks a
+# chunk's own sums take two readers.
+head -c $((70 * 1048576)) /dev/urandom >"$work/large.bin"
+for chunks in "300 K 239" "65 M 002"; do
+  read -r size unit last <<<"$chunks"
+  rm -f "$work"/large.part.* "$work/large joined.bin"
+  run "$split_join" large.bin "$size" "$unit" Y large.part
+  expect_rc "large split in $size $unit chunks" 0
+  expect_out "large split in $size $unit chunks" "$split_join: split large.bin (70.0 MiB) into $((10#$last)) chunks, large.part.001 to large.part.$last, in ${out#*, in }"
+  no_leftovers "large split in $size $unit chunks"
+  run "$checksum" --check large.part.checksum
+  expect_rc "check of the large split in $size $unit chunks" 0
+  run "$split_join" large.part.001 "large joined.bin"
+  expect_rc "large join of $size $unit chunks" 0
+  same_file "large join of $size $unit chunks" "$work/large.bin" "$work/large joined.bin"
+  no_leftovers "large join of $size $unit chunks"
+done
+run "$checksum" large.bin N
+expect_rc "sums of a large file" 0
+large_sums="$out"
+rm -f "$work"/large.part.* "$work/large joined.bin"
+
+# Names Windows keeps for devices, as input or output: refused at once, before any question.
+head -c 3000 /dev/urandom >"$work/small.bin"
+for device in NUL CON AUX COM1.txt nul.check LPT1 'CONOUT$'; do
+  run "$split_join" small.bin 1 K N "$device"
+  expect_rc "split into $device" 4
+  expect_err "split into $device" "$device: is a device; give the chunks a file name"
+  run "$checksum" small.bin Y "$device"
+  expect_rc "checksum saved to $device" 4
+  expect_err "checksum saved to $device" "$device: is a device; give a file name for the output"
+done
+for device in NUL COM1 'conin$'; do
+  run "$checksum" "$device" N
+  expect_rc "checksum of $device" 3
+  expect_err "checksum of $device" "$device: is a device, not a file"
+done
+# A report whose name would be longer than a name may be: said before the comparing.
+long="$(printf 'r%.0s' {1..250})"
+cp "$work/small.bin" "$work/$long"
+run "$compare" "$long" small.bin Y Y
+expect_rc "report name over 255 characters" 4
+expect_err "report name over 255 characters" "$long.$compare.txt: "
+if grep -qiF "not found" <<<"$err"; then fail "report name over 255 characters: $err"; else pass; fi
+rm -f "$work/$long" "$work/small.bin"
+no_leftovers "refused devices and names"
+
 # Checksum, saved, and checked; a changed file then fails the check.
 run "$checksum" "$input" Y "Teile ü/sums 日本.txt"
 expect_rc "checksum" 0
 win_sums="$out"
 expect_out "checksum" "SIZE ($input) = 3000001"
-grep -qxF "$(grep -F "ADLER32 (../$input)" "$sums" | tr -d '\r' | sed "s|(../|(|")" <<<"$out" && pass ||
+grep -qxF "$(grep -F "ADLER32 ($input)" "$sums" | tr -d '\r')" <<<"$out" && pass ||
   fail "checksum: the checksum tool and the split disagree on the Adler-32"
 run "$checksum" --check "Teile ü/sums 日本.txt"
 expect_rc "check the checksum" 0
@@ -160,6 +209,7 @@ console_run() { # KEYS TOOL ARGS...: sets rc
   local pid=$!
   exec {fd}>"$fifo"
   for ((i = 0; i < 900; i++)); do # 90 s at most
+    [ -n "$keys" ] || break
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tr -d ' ' | grep -qF '[y/N]' && break
     sleep 0.1
   done
@@ -176,7 +226,8 @@ console_run() { # KEYS TOOL ARGS...: sets rc
   done
   wait "$pid"
   rc=$?
-  [ "$rc" -ne 124 ] || sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tail -n 5 >&2
+  console_log="$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$log" | tr -d '\r')"
+  [ "$rc" -ne 124 ] || tail -n 5 <<<"$console_log" >&2
   exec {fd}>&-
   rm -f "$fifo" "$log"
 }
@@ -196,6 +247,14 @@ if command -v script >/dev/null; then
   tr -d '\r' <"$report" | grep -qxF "$compare: byte to byte comparison" && pass ||
     fail "a yes on the console: the report was not replaced"
   no_leftovers "a yes on the console"
+  # On the console names show as they are, whatever its code page (Greek is outside the
+  # code page of a western console).
+  cp "$work/$input" "$work/αυτό.bin"
+  console_run '' "$checksum" "αυτό.bin" N
+  expect_rc "a Greek name on the console" 0
+  grep -qF "SIZE (αυτό.bin) = 3000001" <<<"$console_log" && pass ||
+    fail "a Greek name on the console: $(tail -n 4 <<<"$console_log")"
+  rm -f "$work/αυτό.bin"
 else
   echo "note: no script(1), the console questions are not tried"
 fi
@@ -222,6 +281,9 @@ elif [ -n "$linux_tools" ]; then
   linux_out="$(cd "$work" && "$linux_tools/$checksum" "$input" N | grep -v "^$checksum:")"
   [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$win_sums")" ] && pass ||
     fail "Linux and Windows sums differ: $linux_out / $win_sums"
+  linux_out="$(cd "$work" && "$linux_tools/$checksum" large.bin N | grep -v "^$checksum:")"
+  [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$large_sums")" ] && pass ||
+    fail "Linux and Windows sums of the large file differ: $linux_out / $large_sums"
   (cd "$work" && "$linux_tools/$checksum" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||
     fail "the Linux checksum tool rejects the Windows checksum file"
   (cd "$work" && "$linux_tools/$split_join" "$input" 1 M Y "linux part" >/dev/null) && pass ||
