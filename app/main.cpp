@@ -1,6 +1,7 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "app/start_arguments.h"
+#include "platform/console_launcher.h"
 #include "platform/display_defaults.h"
 #include "platform/program_arguments.h"
 #include "platform/qt_platform_services.h"
@@ -39,6 +40,12 @@ bool noDisplayToTry(int argc, char* argv[])
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+int refuse(const quarnel::StartRequest& request)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(request.message));
+    return quarnel::kBadCommandLineStatus;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -55,6 +62,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (noDisplayToTry(argc, argv)) {
+        // Qt's options cannot show anything without a display either, so every dashed word counts.
+        if (early.action == StartRequest::Action::RefuseOption)
+            return refuse(early);
         std::fputs("quarnelbox: cannot open the window: no display (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set)\n",
                    stderr);
@@ -69,7 +79,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(quarnel::applicationVersion());
     QGuiApplication::setDesktopFileName(quarnel::applicationId());
 
+    // Now without Qt's own options.
     const StartRequest request = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
+    if (request.action == StartRequest::Action::RefuseOption)
+        return refuse(request);
     if (request.action == StartRequest::Action::ShowLauncherError) {
         quarnel::makeMessageBox(QMessageBox::Critical, quarnel::applicationTitle(), request.message,
                                 QMessageBox::Ok, nullptr)
@@ -81,8 +94,10 @@ int main(int argc, char* argv[])
                                quarnel::MainWindow::PanelBuilding::AfterFirstShown);
     services.setWindow(&window);
     // Decoding the icon's eight pictures would keep the window from the screen.
-    QObject::connect(&window, &quarnel::MainWindow::firstShown, &window,
-                     [] { QApplication::setWindowIcon(quarnel::applicationIcon()); });
+    QObject::connect(&window, &quarnel::MainWindow::firstShown, &window, [] {
+        QApplication::setWindowIcon(quarnel::applicationIcon());
+        quarnel::removeStaleWatchFolders();  // left by a run that was killed
+    });
     window.show();
     return QApplication::exec();
 }

@@ -72,7 +72,7 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
       stopProgram_([] { QCoreApplication::exit(1); })
 {
     registerBuiltInPictures();
-    Picture::describeToScreenReaders();
+    describeControlsToScreenReaders();
     // The built-in pictures are decoded while the window is built; what a skin replaces is dropped
     // once the window is on the screen.
     QStringList builtIn;
@@ -92,6 +92,7 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
         edit->placeBrowseButton();
     FileNameEdit1->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
     DirectoryEdit1->setChooser([this](const QString& start) { return services_.chooseFolder(start); });
+    placeToolTabs();
     bindHandlers();
     setAcceptDrops(true);
 
@@ -121,6 +122,7 @@ void MainWindow::ensurePanel(Tool tool)
     case Tool::Split: Ui::SplitPanel::setupUi(PanelSplitFile = panel); break;
     }
     panel->move(0, 0);
+    panel->setAccessibleName(widgetsOf(tool).button->accessibleName() + QStringLiteral(" panel"));
     bindPanel(tool);
     orderTabs();
 }
@@ -163,17 +165,39 @@ void MainWindow::orderTabs()
     add(PanelChecksumFile, {Radio_save_checksum, ButtonChecksumF});
     order << QList<QWidget*>{ImageButtonSplitApp, ImageButtonJoinApp, ImageButtonChecksumApp,
                              ImageButtonCompareApp, skin_label, LabelAbout};
-    // A radio group's items come right after it.
+    // A radio group's items take its place.
     QList<QWidget*> chain;
     for (QWidget* stop : std::as_const(order)) {
-        chain << stop;
         if (auto* group = qobject_cast<RadioGroup*>(stop)) {
             for (QAbstractButton* item : group->itemButtons())
                 chain << item;
+        } else {
+            chain << stop;
         }
     }
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+}
+
+// The picture buttons go into one strip, which screen readers hear as a page-tab list with a tab
+// for each tool; on the screen nothing moves.
+void MainWindow::placeToolTabs()
+{
+    QRect area;
+    for (Tool tool : kTools)
+        area |= widgetsOf(tool).button->geometry();
+    ToolTabs = new TabStrip(this);
+    ToolTabs->setObjectName(QStringLiteral("ToolTabs"));
+    ToolTabs->setAccessibleName(QStringLiteral("Tools"));
+    ToolTabs->setGeometry(area);
+    // Top to bottom, so that a screen reader's "2 of 4" counts as the eye does.
+    for (int number = 1; number <= int(kTools.size()); ++number) {
+        PictureButton* button = widgetsOf(*toolOfButton(number)).button;
+        const QPoint at = button->pos() - area.topLeft();
+        button->setParent(ToolTabs);
+        button->move(at);
+        button->show();
+    }
 }
 
 MainWindow::ToolWidgets MainWindow::widgetsOf(Tool tool) const
@@ -236,6 +260,7 @@ void MainWindow::enterStartState()
         if (QFrame* panel = widgetsOf(tool).panel)
             panel->setVisible(tool == Tool::Split);
     }
+    ImageButtonSplitApp->setSelected(true);
     EditSize->setText(QStringLiteral("1"));
     Radio_size_unit->setItemIndex(2);
     status_label->clear();
@@ -266,7 +291,11 @@ void MainWindow::selectTool(Tool tool)
     for (Tool panelTool : kTools) {
         if (QFrame* panel = widgetsOf(panelTool).panel)
             panel->setVisible(panelTool == tool);
+        if (panelTool != tool)
+            widgetsOf(panelTool).button->setSelected(false);
     }
+    // Told after the old tab's, so a screen reader ends on the new one.
+    widgetsOf(tool).button->setSelected(true);
 }
 
 // Pictures under the pointer and on clicks come from disk every time; a failed load keeps the
@@ -368,13 +397,15 @@ void MainWindow::runRequest(Tool tool)
 }
 
 // A failed start throws; the status line then keeps " Starting..." and the error reaches the
-// error box. A tool left unstarted for a reason in words (no terminal) says so in a message box.
+// error box. A tool left unstarted for a reason in words (no terminal) says so in a message box,
+// and the status line no longer claims that it is starting.
 void MainWindow::launch(const CommandLine& command)
 {
     status_label->setText(QStringLiteral(" Starting..."));
     try {
         services_.startConsoleTool(command);
     } catch (const ToolNotStarted& notStarted) {
+        status_label->clear();
         services_.showMessage(QString::fromStdString(notStarted.what()));
         return;
     }

@@ -11,6 +11,7 @@
 #include "ui_join_panel.h"
 #include "ui_main_window.h"
 #include "ui_split_panel.h"
+#include "widgets/screen_reader.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -59,6 +60,8 @@ public:
     QFrame* PanelSplitFile = nullptr;
     QFrame* PanelJoinFiles = nullptr;
     QFrame* PanelChecksumFile = nullptr;
+    // Holds the four picture buttons, a page-tab list to screen readers.
+    TabStrip* ToolTabs = nullptr;
     // The dialog that picks a skin; it remembers its last pick between uses.
     OpenDialog skinDialog;
 
@@ -89,6 +92,7 @@ private:
         QPushButton* start;
     };
     ToolWidgets widgetsOf(Tool tool) const;
+    void placeToolTabs();
 
     // Builds the tool's panel from its form when it is not built yet, hidden, with its handlers.
     void ensurePanel(Tool tool);

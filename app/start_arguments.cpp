@@ -22,6 +22,12 @@ StartRequest readStartArguments(const QStringList& arguments)
             request.action = StartRequest::Action::ShowLauncherError;
             request.message = arguments[i + 1];
             return request;
+        } else if (options && word.startsWith(QLatin1Char('-')) && word != QLatin1String("-")) {
+            request.action = StartRequest::Action::RefuseOption;
+            request.message = QStringLiteral("quarnelbox: unknown option %1 (see quarnelbox --help; a file of "
+                                             "that name is opened as ./%1 or after --)")
+                                  .arg(word);
+            return request;
         } else {
             request.files << word;
         }
@@ -40,7 +46,8 @@ QString helpText()
         "\n"
         "  -h, --help     print this help and exit\n"
         "      --version  print the version and exit\n"
-        "      --         end of the options: a file named --help can follow\n"
+        "      --         end of the options: a file named -x or --help can follow\n"
+        "Any other word starting with - before -- is refused (exit status 2).\n"
         "\n"
         "Qt's own options, such as -platform and -style, are taken as Qt documents them.\n"
         "The work is done by the console tools in the program folder's console/ folder; see\n"

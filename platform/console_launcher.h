@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace quarnel {
 
 // How a start went. Nothing was started when `error` or `problem` is set.
@@ -23,5 +25,10 @@ struct ConsoleStart {
 // there is a display (none found: nothing starts), without one when there is no display; Windows
 // starts command.text with a console of its own.
 ConsoleStart startInOwnConsole(const CommandLine& command, const QString& programFolder);
+
+// Removes the watch folders of this user's that a front end killed meanwhile left in the
+// temporary folder: those whose terminal reported (started the tool, or ended) longer than
+// `age` ago, which no running front end still reads. Nothing to do on Windows.
+void removeStaleWatchFolders(std::chrono::seconds age = std::chrono::minutes(10));
 
 }  // namespace quarnel

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,16 +138,55 @@ int spawnDetached(const std::string& program, const ExecArgs& args, const char* 
     return error;
 }
 
+constexpr char kWatchFolderPrefix[] = "quarnelbox-terminal-";
+// What the terminal and the script in it write into a watch folder.
+constexpr const char* kWatchFiles[] = {"started", "ended", "terminal-errors"};
+
 // A fresh folder of this user's, in which the terminal and the script in it report.
 QString makeWatchFolder()
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/quarnelbox-terminal-XXXXXX";
+    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + '/' + kWatchFolderPrefix + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return fileNameFromBytes(pattern);
 }
 
+// When the terminal last reported into the folder (0: not yet).
+time_t lastReport(const QByteArray& folder)
+{
+    time_t last = 0;
+    for (const char* marker : {"started", "ended"}) {
+        struct stat st {};
+        if (::lstat((folder + '/' + marker).constData(), &st) == 0)
+            last = std::max(last, st.st_mtime);
+    }
+    return last;
+}
+
 }  // namespace
+
+void removeStaleWatchFolders(std::chrono::seconds age)
+{
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    const time_t before = ::time(nullptr) - time_t(age.count());
+    const QStringList names = QDir(QDir::tempPath())
+                                  .entryList({QString::fromLatin1(kWatchFolderPrefix) + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QByteArray folder = temp + '/' + fileNameToBytes(name);
+        struct stat st {};
+        // Only real folders of this user's: a link, or anyone else's folder, is left alone.
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const time_t reported = lastReport(folder);
+        if (reported == 0 || reported > before)
+            continue;
+        // Only what a terminal writes there: a folder holding anything else stays.
+        for (const char* file : kWatchFiles)
+            ::unlink((folder + '/' + file).constData());
+        ::rmdir(folder.constData());
+    }
+}
 
 ConsoleStart startInOwnConsole(const CommandLine& command, const QString& programFolder)
 {

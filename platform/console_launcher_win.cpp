@@ -26,4 +26,7 @@ ConsoleStart startInOwnConsole(const CommandLine& command, const QString& progra
     return {};
 }
 
+// Windows starts no terminal of ours, so nothing is left to tidy.
+void removeStaleWatchFolders(std::chrono::seconds) {}
+
 }  // namespace quarnel

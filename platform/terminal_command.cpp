@@ -24,8 +24,11 @@ const char alternativeName[] = "x-terminal-emulator";
 
 // cd's own complaint is dropped: the line after it says the same in this program's words. The
 // marker is made with printf, not ":": a failed redirection of a special builtin ends the shell.
+// The window title is set first (OSC 0, which every terminal listed takes), so the terminal's own
+// ("sh", or a folder's path) never shows for long.
 const char keepOpenScript[] =
-    "started=$1; dir=$2; name=$3; shift 3\n"
+    "started=$1; dir=$2; name=$3; title=$4; shift 4\n"
+    "printf '\\033]0;%s\\007' \"$title\"\n"
     "printf '' 2>/dev/null > \"$started\"\n"
     "if [ -n \"$dir\" ] && cd -- \"$dir\" 2>/dev/null; then\n"
     "  \"$@\"\n"
@@ -143,12 +146,26 @@ bool speaksWayland(TerminalKind kind)
     return kind != TerminalKind::Xterm && kind != TerminalKind::Rxvt;
 }
 
+QString terminalTitle(const QString& toolName, const QString& file)
+{
+    const auto fileNamePart = [](const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); };
+    QString title = fileNamePart(toolName);
+    if (!file.isEmpty())
+        title += QStringLiteral(": ") + fileNamePart(file);
+    for (QChar& c : title) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || c.isSurrogate())
+            c = QChar::ReplacementCharacter;
+    }
+    return title;
+}
+
 QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
                          const QString& toolName, const QStringList& toolWords)
 {
     return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                        QString::fromLatin1(keepOpenScript), QStringLiteral("sh"), startedMarker,
-                       workingDirectory, toolName}
+                       workingDirectory, toolName, terminalTitle(toolName, toolWords.value(1))}
         + toolWords;
 }
 

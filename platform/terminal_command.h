@@ -42,11 +42,17 @@ QStringList terminalArgv(const Terminal& terminal, const QStringList& inner);
 // Whether the terminal can open its window in a Wayland session without X11.
 bool speaksWayland(TerminalKind kind);
 
-// `sh -c <fixed script>` that first makes the file `startedMarker` (so the front end learns that
-// the terminal runs it), then runs the tool in the working directory, shows its exit status under
-// `toolName` and waits for Enter so the window stays readable. When the directory cannot be
-// entered, the tool is not run and one line says so. The marker, the directory, the name and the
-// words are positional parameters: nothing is ever put into the script text.
+// The terminal window's title: the file names of the tool and of `file` (its input),
+// "pieceout: video.avi". Control characters and bytes that are not text (in a name that is not
+// UTF-8) show as U+FFFD, so no name can end the title's escape sequence or drive the terminal.
+QString terminalTitle(const QString& toolName, const QString& file);
+
+// `sh -c <fixed script>` that first titles the window (terminalTitle of the tool and its first
+// argument) and makes the file `startedMarker` (so the front end learns that the terminal runs
+// it), then runs the tool in the working directory, shows its exit status under `toolName` and
+// waits for Enter so the window stays readable. When the directory cannot be entered, the tool is
+// not run and one line says so. The marker, the directory, the name, the title and the words are
+// positional parameters: nothing is ever put into the script text.
 QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
                          const QString& toolName, const QStringList& toolWords);
 

@@ -40,8 +40,11 @@ void TerminalWatch::look()
     }
 }
 
+// The folder goes at once, not with the object: a report's box may stay open until the program
+// is killed.
 void TerminalWatch::finish()
 {
+    QDir(watchFolder_).removeRecursively();
     timer_.stop();
     deleteLater();
 }

@@ -54,6 +54,11 @@ QString skinNameLabel(const QString& name)
     return QStringLiteral("[skin: ") + name + QLatin1Char(']');
 }
 
+QString unsavedSkinLabel(const QString& name)
+{
+    return QStringLiteral("[skin: ") + name + QStringLiteral(", not saved]");
+}
+
 QString skinNotLoadableLabel()
 {
     return QStringLiteral("[skin not loadable]");

@@ -36,6 +36,8 @@ SkinText parseSkinText(const QByteArray& content);
 
 // "[skin: <name>]" and the two fixed label texts.
 QString skinNameLabel(const QString& name);
+// "[skin: <name>, not saved]": the skin in use, which the next start will not remember.
+QString unsavedSkinLabel(const QString& name);
 QString skinNotLoadableLabel();   // "[skin not loadable]"
 QString embeddedSkinLabel();      // "[embedded skin loaded]"
 

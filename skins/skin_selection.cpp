@@ -3,6 +3,9 @@
 
 #include "skins/config_file.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quarnel {
 
 QString cannotSkinFromHereMessage()
@@ -23,10 +26,11 @@ QString skinNotLoadableMessage()
     return QStringLiteral("Skin not loadable");
 }
 
-QString cannotSaveConfigMessage()
+QString cannotSaveConfigMessage(const QString& file)
 {
     return QStringLiteral(
-        "Cannot save configuration file, check if the path is writeable and with some free space");
+               "Cannot save configuration file %1, check if the path is writeable and with some free space")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
 }
 
 void selectSkin(SkinState& state, SkinPictures& pictures, SkinSelectionUi& ui,
@@ -48,11 +52,13 @@ void selectSkin(SkinState& state, SkinPictures& pictures, SkinSelectionUi& ui,
         ui.setSkinLabel(embeddedSkinLabel());
         return;
     }
-    // The label names the new skin only once it is remembered for the next start.
-    if (saveConfig(chosen))
+    // The skin is in use either way; the label says whether the next start remembers it.
+    if (saveConfig(chosen)) {
         ui.setSkinLabel(skinNameLabel(state.name));
-    else
-        ui.showMessage(cannotSaveConfigMessage());
+    } else {
+        ui.setSkinLabel(unsavedSkinLabel(state.name));
+        ui.showMessage(cannotSaveConfigMessage(QString::fromLatin1(kConfigFileName)));
+    }
 }
 
 }  // namespace quarnel

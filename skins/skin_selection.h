@@ -18,7 +18,8 @@ public:
 QString cannotSkinFromHereMessage();
 QString skinNotUpdatedMessage();     // "Skin not updated"
 QString skinNotLoadableMessage();    // "Skin not loadable"
-QString cannotSaveConfigMessage();
+// Names the configuration file as the system knows it (`file` relative to the current folder).
+QString cannotSaveConfigMessage(const QString& file);
 
 void selectSkin(SkinState& state, SkinPictures& pictures, SkinSelectionUi& ui,
                 const QString& executableFileName, const PlatformProfile& profile);

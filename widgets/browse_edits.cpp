@@ -28,6 +28,17 @@ void BrowseEdit::setBrowseName(const QString& name)
     button_->setAccessibleName(name);
 }
 
+QString BrowseEdit::browseHint() const
+{
+    return button_->toolTip();
+}
+
+void BrowseEdit::setBrowseHint(const QString& hint)
+{
+    button_->setToolTip(hint);
+    button_->setAccessibleDescription(hint);
+}
+
 void BrowseEdit::placeBrowseButton()
 {
     button_->setGeometry(x() + width(), y(), kButtonWidth, height());

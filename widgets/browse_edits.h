@@ -16,6 +16,8 @@ class BrowseEdit : public QLineEdit {
     Q_OBJECT
     // What screen readers call the browse button: what it browses for.
     Q_PROPERTY(QString browseName READ browseName WRITE setBrowseName)
+    // What the browse button is for, in a sentence: its tooltip and its description.
+    Q_PROPERTY(QString browseHint READ browseHint WRITE setBrowseHint)
 
 public:
     static constexpr int kButtonWidth = 23;
@@ -30,6 +32,8 @@ public:
     QToolButton* browseButton() const { return button_; }
     QString browseName() const;
     void setBrowseName(const QString& name);
+    QString browseHint() const;
+    void setBrowseHint(const QString& hint);
     // What the browse button does; public so tests and keyboard users can trigger it.
     virtual void browse() = 0;
     // Puts the browse button right of the field. Moves of a hidden field send no event, so the

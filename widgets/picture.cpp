@@ -1,24 +1,12 @@
 #include "widgets/picture.h"
 
+#include "widgets/focus_ring.h"
 #include "widgets/png_picture.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quarnel {
-
-namespace {
-
-QAccessibleInterface* decorationInterface(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("quarnel::Picture") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
-}
-
-}  // namespace
 
 QPixmap PictureHolder::picture(const QWidget* owner) const
 {
@@ -68,15 +56,6 @@ Picture::Picture(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Picture::describeToScreenReaders()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(decorationInterface);
-        return true;
-    }();
-    Q_UNUSED(installed)
-}
-
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -85,20 +64,30 @@ PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
     connect(this, &QAbstractButton::clicked, this, [this] { emit lookChanged(ButtonLook::Click); });
 }
 
-// The ring is drawn over the picture's edge, dark outside and light inside, so it shows on any
-// skin without a box of its own around the button.
+// The ring is drawn over the picture's edge, so it shows on any skin without a box of its own
+// around the button.
 void PictureButton::paintEvent(QPaintEvent*)
 {
     holder_.draw(this);
     if (!hasFocus())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(QColor(0, 0, 0, 220), 2));
-    painter.drawRoundedRect(outer, 5, 5);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    drawFocusRing(painter, QRectF(rect()), 5);
+}
+
+void PictureButton::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    if (selected) {
+        QAccessibleEvent chosen(this, QAccessible::Selection);
+        QAccessible::updateAccessibility(&chosen);
+    }
 }
 
 void PictureButton::enterEvent(QEnterEvent* event)

@@ -49,9 +49,6 @@ public:
     QString pictureFile() const { return holder_.file(); }
     void setPictureFile(const QString& path) { holder_.setFile(this, path); }
 
-    // Registers the accessibility interface of decorations: a graphic, not a control.
-    static void describeToScreenReaders();
-
 protected:
     void paintEvent(QPaintEvent*) override { holder_.draw(this); }
 
@@ -61,7 +58,8 @@ private:
 
 // Reports clicks and the look it takes as the pointer comes, goes and clicks. It takes the
 // keyboard focus with Tab only (a click leaves the focus where it was), is pressed with Space, and
-// shows its focus as a ring drawn over the picture's edge.
+// shows its focus as a ring drawn over the picture's edge (focus_ring.h). It is a page tab to
+// screen readers (screen_reader.h), selected while the panel it chooses is shown.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
@@ -80,9 +78,9 @@ public:
     void setPictureFile(const QString& path) { holder_.setFile(this, path); }
     QString hint() const { return hint_; }
     void setHint(const QString& hint) { hint_ = hint; }
-
-    // How far the focus ring reaches in from the edge, in pixels.
-    static constexpr int kFocusRingWidth = 3;
+    bool isSelected() const { return selected_; }
+    // Marks the button as the one whose panel is shown, and tells screen readers when that changes.
+    void setSelected(bool selected);
 
 signals:
     // Enter when the pointer comes onto it, Default when the pointer leaves, Click when clicked
@@ -97,6 +95,7 @@ protected:
 private:
     PictureHolder holder_;
     QString hint_;
+    bool selected_ = false;
 };
 
 }  // namespace quarnel

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFocusEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -13,9 +12,10 @@ RadioGroup::RadioGroup(QWidget* parent)
 {
     column_->setContentsMargins(6, 0, 6, 0);
     column_->setSpacing(0);
-    // The group is one stop in the keyboard order, as the form lists it; focusInEvent hands the
-    // focus on to the selected item. (Qt ignores a tab order given for a widget without focus.)
-    setFocusPolicy(Qt::TabFocus);
+    // The group itself never has the focus: its items stand in its place in the keyboard order, so
+    // the focus lands on an item at once and a screen reader hears the item, inside its group.
+    // (Handing the focus on from the group would announce the group last, as if it held it.)
+    setFocusPolicy(Qt::NoFocus);
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
         pendingIndex_ = id;
         emit clicked();
@@ -45,32 +45,20 @@ void RadioGroup::setItems(const QStringList& items)
         delete button;
     }
     items_ = items;
-    // New widgets join the end of the keyboard order; the items belong right after their group.
-    QWidget* previous = this;
+    // New widgets join the end of the keyboard order, the items in their order; the owner puts
+    // them where the group belongs.
+    QWidget* previous = nullptr;
     for (int i = 0; i < items_.size(); ++i) {
         auto* button = new QRadioButton(items_[i], this);
         buttons_->addButton(button, i);
         column_->addWidget(button);
-        QWidget::setTabOrder(previous, button);
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, button);
         previous = button;
     }
     // The form may choose the item before it lists the items.
     setItemIndex(pendingIndex_);
     updateTabStop();
-}
-
-void RadioGroup::focusInEvent(QFocusEvent* event)
-{
-    QAbstractButton* stop = tabStop();
-    if (stop == nullptr) {
-        QGroupBox::focusInEvent(event);
-        return;
-    }
-    // Going backwards the group is reached from its own selected item: pass on to what precedes.
-    if (event->reason() == Qt::BacktabFocusReason)
-        focusNextPrevChild(false);
-    else
-        stop->setFocus(event->reason());
 }
 
 QList<QAbstractButton*> RadioGroup::itemButtons() const

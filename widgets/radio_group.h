@@ -22,7 +22,8 @@ public:
     QStringList items() const { return items_; }
     void setItems(const QStringList& items);
 
-    // The items' buttons, top to bottom; in the keyboard order they follow the group.
+    // The items' buttons, top to bottom; they take the group's place in the keyboard order, and
+    // Tab stops only at the selected one (the first when none is).
     QList<QAbstractButton*> itemButtons() const;
 
     int itemIndex() const;
@@ -32,9 +33,6 @@ public:
 signals:
     // The user chose an item (not emitted when the program sets itemIndex).
     void clicked();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QAbstractButton* tabStop() const;  // the selected item, else the first; null without items

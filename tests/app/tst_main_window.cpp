@@ -5,6 +5,10 @@
 #include "paths/file_name_bytes.h"
 #include "app/error_box.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QMimeData>
@@ -39,6 +43,10 @@ private slots:
     void panelsAfterFirstShown();
     void panelNeededBeforeFirstShown();
     void screenReaderNames();
+    void toolTabs();
+    void focusAnnouncedWhereItLands();
+    void hintsOnHover_data();
+    void hintsOnHover();
     void dropOneFile_data();
     void dropOneFile();
     void dropOnOutputFolder_data();
@@ -111,10 +119,11 @@ void TestMainWindow::controlTexts_data()
     row("LabelOutputPath", "MainWindow", "Output Path (optional):");
     row("LabelOutputName", "MainWindow", "Output Name (optional):");
     row("status_label", "MainWindow");
-    row("ImageButtonSplitApp", "MainWindow");
-    row("ImageButtonJoinApp", "MainWindow");
-    row("ImageButtonChecksumApp", "MainWindow");
-    row("ImageButtonCompareApp", "MainWindow");
+    row("ToolTabs", "MainWindow");  // the picture buttons' strip, a tab list to screen readers
+    row("ImageButtonSplitApp", "ToolTabs");
+    row("ImageButtonJoinApp", "ToolTabs");
+    row("ImageButtonChecksumApp", "ToolTabs");
+    row("ImageButtonCompareApp", "ToolTabs");
     row("LabelAbout", "MainWindow", "About:");
     row("skin_label", "MainWindow", "[skin not loadable]");
     row("FileNameEdit1", "MainWindow");
@@ -262,7 +271,6 @@ void TestMainWindow::looks()
     for (PictureButton* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
                                    form.ImageButtonCompareApp}) {
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
-        QVERIFY(button->toolTip().isEmpty());  // hints are kept but never shown
     }
     QCOMPARE(form.ImageButtonSplitApp->hint(), QStringLiteral("Split the input file"));
     QCOMPARE(form.ImageButtonChecksumApp->hint(), QStringLiteral("Adler-32 and Fletcher-32 Checksum"));
@@ -458,11 +466,197 @@ void TestMainWindow::screenReaderNames()
     QCOMPARE(name(form.ImageButtonJoinApp), QStringLiteral("Join"));
     QCOMPARE(name(form.ImageButtonChecksumApp), QStringLiteral("Checksum"));
     QCOMPARE(name(form.ImageButtonCompareApp), QStringLiteral("Compare"));
-    QCOMPARE(name(form.LabelAbout), QStringLiteral("About:"));
-    QCOMPARE(name(form.skin_label), form.skin_label->text());
+    // The two labels one presses are named by what pressing does; what they read is their description.
+    auto description = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Description);
+    };
+    QCOMPARE(name(form.LabelAbout), QStringLiteral("About Quarnelbox"));
+    QCOMPARE(description(form.LabelAbout), QStringLiteral("About:"));
+    QCOMPARE(name(form.skin_label), QStringLiteral("Choose skin"));
+    QCOMPARE(description(form.skin_label), QStringLiteral("[skin not loadable]"));
+    form.skin_label->setText(QStringLiteral("[skin: Midnight]"));
+    QCOMPARE(name(form.skin_label), QStringLiteral("Choose skin"));
+    QCOMPARE(description(form.skin_label), QStringLiteral("[skin: Midnight]"));
     QAccessibleInterface* background = QAccessible::queryAccessibleInterface(form.imgBackground);
     QCOMPARE(background->role(), QAccessible::Graphic);
     QVERIFY(!background->state().focusable);
+}
+
+namespace {
+
+// What the window tells screen readers, in order, while an instance lives.
+class AccessibilityLog {
+public:
+    struct Entry {
+        QAccessible::Event type;
+        QObject* object;
+        QAccessible::State changed;  // StateChanged
+    };
+    AccessibilityLog()
+    {
+        log_ = this;
+        // As when a screen reader listens: only then does Qt tell of focus and selection.
+        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            Entry entry{event->type(), event->object(), {}};
+            if (event->type() == QAccessible::StateChanged)
+                entry.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+            log_->entries << entry;
+        });
+    }
+    ~AccessibilityLog() { QAccessible::installUpdateHandler(nullptr); }
+    // The objects of the events of one type.
+    QList<QObject*> objects(QAccessible::Event type) const
+    {
+        QList<QObject*> found;
+        for (const Entry& entry : entries)
+            if (entry.type == type)
+                found << entry.object;
+        return found;
+    }
+    QList<Entry> entries;
+
+private:
+    static inline AccessibilityLog* log_ = nullptr;
+};
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+}  // namespace
+
+// The four picture buttons are a page-tab list: one tab each, in the order on the screen, the one
+// whose panel is shown selected. Pressing one, with the keyboard or a screen reader's action, moves
+// the selection and says so; a tab and the start button of the same name differ in their role.
+void TestMainWindow::toolTabs()
+{
+    WindowFixture fixture({"/data/video.avi"});
+    MainWindow& form = *fixture.form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QAccessibleInterface* list = accessible(form.ToolTabs);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Tools"));
+    QCOMPARE(list->childCount(), 4);
+    const QList<PictureButton*> tabs{form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
+                                     form.ImageButtonCompareApp};
+    auto selected = [&tabs] {
+        QStringList names;
+        for (PictureButton* tab : tabs)
+            if (accessible(tab)->state().selected)
+                names << accessible(tab)->text(QAccessible::Name);
+        return names;
+    };
+    for (int i = 0; i < tabs.size(); ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        QCOMPARE(tab->object(), tabs[i]);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QVERIFY(tab->state().selectable && tab->state().focusable);
+        QCOMPARE(tab->parent()->object(), form.ToolTabs);
+    }
+    QCOMPARE(selected(), QStringList{"Split"});
+    QCOMPARE(accessible(form.ButtonSplitF)->role(), QAccessible::Button);
+    QCOMPARE(accessible(form.ButtonSplitF)->text(QAccessible::Name), QStringLiteral("Split"));
+    QVERIFY(!accessible(form.ButtonSplitF)->state().selectable);
+    QCOMPARE(accessible(form.PanelSplitFile)->text(QAccessible::Name), QStringLiteral("Split panel"));
+
+    AccessibilityLog log;
+    form.ImageButtonJoinApp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.ImageButtonJoinApp, Qt::Key_Space);
+    QCOMPARE(shownPanel(form), form.PanelJoinFiles);
+    QCOMPARE(selected(), QStringList{"Join"});
+    QCOMPARE(log.objects(QAccessible::Selection), QList<QObject*>{form.ImageButtonJoinApp});
+    QList<QObject*> stateChanged;
+    for (const AccessibilityLog::Entry& entry : std::as_const(log.entries))
+        if (entry.type == QAccessible::StateChanged && entry.changed.selected)
+            stateChanged << entry.object;
+    QCOMPARE(stateChanged, (QList<QObject*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp}));
+    QCOMPARE(log.objects(QAccessible::ObjectShow).count(form.PanelJoinFiles), 1);
+
+    auto* action = accessible(form.ImageButtonCompareApp)->actionInterface();
+    QVERIFY(action && action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(shownPanel(form), form.PanelCompareFiles);
+    QCOMPARE(selected(), QStringList{"Compare"});
+}
+
+// A screen reader speaks the object of the last focus event: when Tab or Shift+Tab enters a radio
+// group, that is the radio that has the focus, inside its group, never the group itself.
+void TestMainWindow::focusAnnouncedWhereItLands()
+{
+    WindowFixture fixture;
+    MainWindow& form = *fixture.form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FileNameEdit1->setFocus();
+    AccessibilityLog log;
+    auto announced = [&log] {
+        const QList<QObject*> focused = log.objects(QAccessible::Focus);
+        return focused.isEmpty() ? nullptr : focused.last();
+    };
+    auto group = [](QObject* item) { return accessible(item)->parent()->text(QAccessible::Name); };
+
+    QVERIFY(tabTo(form.EditSize));
+    log.entries.clear();
+    QTest::keyClick(form.EditSize, Qt::Key_Tab);
+    QCOMPARE(announced(), QApplication::focusWidget());
+    QCOMPARE(qobject_cast<QRadioButton*>(announced())->text(), QStringLiteral("MByte"));
+    QCOMPARE(group(announced()), QStringLiteral("Size unit"));
+    QCOMPARE(accessible(announced())->parent()->role(), QAccessible::Grouping);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(announced(), QApplication::focusWidget());
+    QCOMPARE(group(announced()), QStringLiteral("Size Presets"));
+    log.entries.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(announced(), QApplication::focusWidget());
+    QCOMPARE(qobject_cast<QRadioButton*>(announced())->text(), QStringLiteral("MByte"));
+    QCOMPARE(group(announced()), QStringLiteral("Size unit"));
+
+    // A whole walk, both ways: every focus event names the control that has the focus then.
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        form.FileNameEdit1->setFocus();
+        for (int i = 0; i < 20; ++i) {
+            log.entries.clear();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(log.objects(QAccessible::Focus), QList<QObject*>{QApplication::focusWidget()});
+        }
+    }
+}
+
+void TestMainWindow::hintsOnHover_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("Split") << "ImageButtonSplitApp" << "Split the input file into numbered chunks";
+    QTest::newRow("Join") << "ImageButtonJoinApp" << "Join numbered chunks back into one file";
+    QTest::newRow("Checksum") << "ImageButtonChecksumApp" << "Adler-32 and Fletcher-32 checksums of the input file";
+    QTest::newRow("Compare") << "ImageButtonCompareApp" << "Compare the input file with another file";
+    QTest::newRow("input browse") << "FileNameEdit1Browse" << "The file to split, join, check or compare";
+    QTest::newRow("output browse") << "DirectoryEdit1Browse" << "Where the chunks, the joined file or the report go";
+    QTest::newRow("compare browse") << "FileNameEdit2Browse" << "The second file of the comparison";
+    QTest::newRow("skin label") << "skin_label"
+                                << "Pick any file in a skin folder; the skin is remembered for the next start";
+    QTest::newRow("about") << "LabelAbout" << "Shows the version and the skin's note";
+}
+
+// Tooltips on the controls that show a picture or a few dots, and the same hint for screen
+// readers (the two labels describe themselves by their text instead).
+void TestMainWindow::hintsOnHover()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, tooltip);
+    WindowFixture fixture;
+    auto* widget = fixture.form->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->toolTip(), tooltip);
+    if (!qobject_cast<ClickLabel*>(widget))
+        QCOMPARE(accessible(widget)->text(QAccessible::Description), tooltip);
 }
 
 void TestMainWindow::radioGroupKeys()

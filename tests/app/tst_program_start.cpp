@@ -33,8 +33,15 @@ void TestProgramStart::readArguments_data()
     QTest::newRow("version") << QStringList{"--version"} << Action::ShowVersion << QStringList{};
     QTest::newRow("-- ends the options")
         << QStringList{"--", "--help", "--version"} << Action::OpenWindow << QStringList{"--help", "--version"};
-    QTest::newRow("a dashed name is a file")
-        << QStringList{"-x.bin", "--"} << Action::OpenWindow << QStringList{"-x.bin"};
+    QTest::newRow("a dashed name after --")
+        << QStringList{"--", "-x.bin"} << Action::OpenWindow << QStringList{"-x.bin"};
+    QTest::newRow("a dashed name as ./")
+        << QStringList{"./-x.bin", "-"} << Action::OpenWindow << QStringList{"./-x.bin", "-"};
+    QTest::newRow("unknown short option") << QStringList{"-x"} << Action::RefuseOption << QStringList{};
+    QTest::newRow("mistyped long option")
+        << QStringList{"/data/a.bin", "--verison"} << Action::RefuseOption << QStringList{"/data/a.bin"};
+    QTest::newRow("launcher error without its text")
+        << QStringList{"--show-launcher-error"} << Action::RefuseOption << QStringList{};
     QTest::newRow("launcher error")
         << QStringList{"--show-launcher-error", "cannot do it"} << Action::ShowLauncherError << QStringList{};
 }
@@ -49,6 +56,9 @@ void TestProgramStart::readArguments()
     QCOMPARE(request.files, files);
     if (action == StartRequest::Action::ShowLauncherError)
         QCOMPARE(request.message, QStringLiteral("cannot do it"));
+    if (action == StartRequest::Action::RefuseOption)
+        QVERIFY2(request.message.startsWith("quarnelbox: unknown option " + arguments.last() + " ("),
+                 qPrintable(request.message));
 }
 
 void TestProgramStart::program_data()
@@ -65,6 +75,14 @@ void TestProgramStart::program_data()
     QTest::newRow("no display")
         << QStringList{"/data/a.bin"} << QString() << 1 << QString()
         << "quarnelbox: cannot open the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    // Refused in one line before any window, with or without a display; Qt's options stay Qt's.
+    QTest::newRow("unknown option without a display")
+        << QStringList{"-x"} << QString() << 2 << QString()
+        << "quarnelbox: unknown option -x (see quarnelbox --help; a file of that name is opened as ./-x or after --)";
+    QTest::newRow("mistyped option beside Qt's own")
+        << QStringList{"-platform", "offscreen", "--verison"} << QString() << 2 << QString()
+        << "quarnelbox: unknown option --verison (see quarnelbox --help; a file of that name is opened as "
+           "./--verison or after --)";
     QTest::newRow("a display that does not answer")
         << QStringList{"--", "--help"} << ":987" << 1 << QString()
         << "quarnelbox: cannot open the window: no usable display (DISPLAY=:987)";

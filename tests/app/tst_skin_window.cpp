@@ -44,7 +44,7 @@ private slots:
     void chooseSkinThenRestart();
     void selectionRefusedOutsideProgramFolder();
     void cancelAndFailedLoadKeepPictures();
-    void saveFailureKeepsLabel();
+    void saveFailureSaysSo();
 };
 
 void TestSkinWindow::sampleSkinsAreComplete_data()
@@ -140,9 +140,9 @@ void TestSkinWindow::cancelAndFailedLoadKeepPictures()
     QCOMPARE(configContent(), QFile::encodeName(midnight) + "\r\n");
 }
 
-// A directory in the way of the configuration file: the new skin shows, the message says why it
-// will not be remembered, and the label keeps its text.
-void TestSkinWindow::saveFailureKeepsLabel()
+// A directory in the way of the configuration file: the new skin shows, the label names it and
+// says that it is not saved, and the message names the file that could not be written.
+void TestSkinWindow::saveFailureSaysSo()
 {
     WindowFixture fixture({}, true, [] { QVERIFY(QDir().mkdir(kConfigFileName)); });
     MainWindow& form = *fixture.form;
@@ -151,8 +151,9 @@ void TestSkinWindow::saveFailureKeepsLabel()
     fixture.services.fileAnswers << chosen;
     QTest::mouseClick(form.skin_label, Qt::LeftButton);
     QCOMPARE(fixture.services.messages,
-             QStringList{"Cannot save configuration file, check if the path is writeable and with some free space"});
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[embedded skin loaded]"));
+             QStringList{"Cannot save configuration file " + QDir::toNativeSeparators(fixture.path(kConfigFileName))
+                         + ", check if the path is writeable and with some free space"});
+    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Midnight, not saved]"));
     QCOMPARE(pictureOf(form.imgBackground), fileImage(kSkins + "/midnight/skin.png"));
     QVERIFY(QFileInfo(kConfigFileName).isDir());
 }

@@ -9,6 +9,7 @@
 #include "tests/common/tool_names.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -32,13 +33,20 @@ QByteArray checksumTool()
 class RecordingServices : public QtPlatformServices {
 public:
     using QtPlatformServices::QtPlatformServices;
-    void showMessage(const QString& text) override { messages << text; }
+    // Also notes the terminals' watch folders left while the box shows: a program killed then
+    // would leave them behind.
+    void showMessage(const QString& text) override
+    {
+        messages << text;
+        foldersAtMessage << QDir(QDir::tempPath()).entryList({QStringLiteral("quarnelbox-terminal-*")}, QDir::Dirs);
+    }
     bool showErrorBox(const QString&, const QString& text) override
     {
         messages << text;
         return true;
     }
     QStringList messages;
+    QStringList foldersAtMessage;
 };
 
 bool writeBytes(const QByteArray& path, const QByteArray& content, mode_t mode = 0644)
@@ -327,8 +335,9 @@ void TestToolStart::removedCurrentFolderInTerminal()
     QCOMPARE(services.messages, QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(exists(shown), 10000);
     QCOMPARE(readBytes(shown),
-             QByteArray("\n" + checksumTool() + " was not started: cannot enter the working folder (unknown). "
-                        "Press Enter to close this window. "));
+             QByteArray("\x1b]0;sumtally: in.bin\x07\n" + checksumTool()
+                        + " was not started: cannot enter the working folder (unknown). "
+                          "Press Enter to close this window. "));
     QVERIFY(!exists(record_));
 }
 
@@ -348,7 +357,7 @@ void TestToolStart::terminalThatDoesNotStartTheTool_data()
 
 // The user always learns when the tool did not start in a window: no terminal, or one that ends
 // at once without running it, is reported in a message box (a terminal's own failure a moment
-// after the start); the status line keeps " Starting..." only when nothing was started.
+// after the start); either way the status line no longer says " Starting..." once the box shows.
 void TestToolStart::terminalThatDoesNotStartTheTool()
 {
     QFETCH(QByteArray, terminal);
@@ -362,6 +371,16 @@ void TestToolStart::terminalThatDoesNotStartTheTool()
     qputenv("PATH", bin);
     qputenv("DISPLAY", ":77");
     QCOMPARE(::chdir(base().constData()), 0);
+    const QByteArray tmp = base() + "/tmp";
+    QCOMPARE(::mkdir(tmp.constData(), 0700), 0);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp);
+    const auto restoreTmp = qScopeGuard([&savedTmp] {
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    });
 
     RecordingServices services(nullptr, fileNameFromBytes(program), std::chrono::milliseconds(300));
     MainWindow form(services, {QStringLiteral("/data/in.bin")});
@@ -373,7 +392,8 @@ void TestToolStart::terminalThatDoesNotStartTheTool()
                                  .replace(QStringLiteral("$TOOL"), QString::fromUtf8(checksumTool()))
                                  .replace(QStringLiteral("$TERM"), fileNameFromBytes(bin + "/xterm"));
     QVERIFY2(services.messages.first().startsWith(expected), qPrintable(services.messages.first()));
-    QCOMPARE(form.status_label->text(), terminal.isEmpty() ? QStringLiteral(" Starting...") : QString());
+    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(services.foldersAtMessage, QStringList());
     QVERIFY(!exists(record_));
 }
 

@@ -138,7 +138,10 @@ args_case() { # name count given... wanted...
 
 args_case "no argument"                0
 args_case "relative name with blanks"  1 "a b.txt"          "$work/a b.txt"
-args_case "leading-dash name"          1 "-dash name"       "$work/-dash name"
+# A dashed word before "--" is left for the program to refuse, even beside a file of its name.
+args_case "leading-dash word"          1 "-dash name"       "-dash name"
+args_case "leading-dash name after --" 2 "--" "-dash name"  "--" "$work/-dash name"
+args_case "leading-dash name as ./"    1 "./-dash name"     "$work/./-dash name"
 args_case "absolute path"              1 "$work/a b.txt"    "$work/a b.txt"
 args_case "quotes in a relative path"  1 "sub/it's \"q\""   "$work/sub/it's \"q\""
 args_case "name that is not UTF-8"     1 $'\xff\xfe raw'    "$work/"$'\xff\xfe raw'

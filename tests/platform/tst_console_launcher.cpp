@@ -2,8 +2,10 @@
 #include "platform/console_launcher.h"
 #include "platform/terminal_command.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -31,6 +33,8 @@ private slots:
     void findTerminal_data();
     void findTerminal();
     void searchOrder();
+    void terminalTitle_data();
+    void terminalTitle();
     void keepOpenShowsExitStatus_data();
     void keepOpenShowsExitStatus();
 
@@ -42,6 +46,7 @@ private slots:
     void terminalOutcome_data();
     void terminalOutcome();
     void noTerminalFound();
+    void staleWatchFoldersRemoved();
 
 private:
     // An application folder with console/sumtally as the stand-in, and a separate current folder.
@@ -290,6 +295,30 @@ void TestConsoleLauncher::searchOrder()
         QVERIFY2(terminalKindFor(name), qPrintable(name));
 }
 
+void TestConsoleLauncher::terminalTitle_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("tool and input") << u("console/pieceout") << u("/data/my video.avi") << u("pieceout: my video.avi");
+    QTest::newRow("no input") << u("console/sumtally") << QString() << u("sumtally");
+    // An escape sequence in a name must not end the title's own and drive the terminal.
+    QTest::newRow("control characters")
+        << u("console/twinscan") << u("a\x1b]0;x\x07" "b\nc\td\u009ce\x7f") << u("twinscan: a\uFFFD]0;x\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFD");
+    QTest::newRow("name that is not UTF-8")
+        << u("console/pieceout") << fileNameFromBytes("/data/raw\xff\x9b.bin") << u("pieceout: raw\uFFFD\uFFFD.bin");
+}
+
+// The terminal window is titled with the tool and its input file, and nothing in a name gets
+// through as a control character.
+void TestConsoleLauncher::terminalTitle()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QCOMPARE(quarnel::terminalTitle(tool, file), title);
+}
+
 void TestConsoleLauncher::keepOpenShowsExitStatus_data()
 {
     QTest::addColumn<QByteArray>("exitCode");
@@ -341,7 +370,8 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
     QVERIFY(shell.waitForFinished(10000));
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
-    QCOMPARE(output, u("\n") + statusLine + u(" Press Enter to close this window. "));
+    const QString title = QFileInfo(tool).fileName() + u(": ") + awkwardArguments.first();
+    QCOMPARE(output, u("\x1b]0;") + title + u("\x07\n") + statusLine + u(" Press Enter to close this window. "));
     QCOMPARE(QFile::exists(temp_->filePath(u("started"))), watched);  // the front end learns it ran
     if (workDir != workDir_) {
         QCOMPARE(shell.readAllStandardError(), QByteArray());  // no second, shell-worded line
@@ -556,6 +586,48 @@ void TestConsoleLauncher::noTerminalFound()
         QVERIFY(start.watchFolder.isEmpty());
         verifyNoChildLeft();  // nothing was started
     }
+}
+
+// A front end killed while a terminal was still reporting leaves its watch folder; the next one
+// removes those whose terminal reported long ago, and nothing else.
+void TestConsoleLauncher::staleWatchFoldersRemoved()
+{
+    const QString tmp = temp_->filePath(u("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    // name -> files in it (a leading "old " makes the file an hour old)
+    const QList<std::pair<QString, QStringList>> folders{
+        {u("quarnelbox-terminal-ended"), {u("old ended"), u("old terminal-errors")}},
+        {u("quarnelbox-terminal-started"), {u("old started")}},
+        {u("quarnelbox-terminal-fresh"), {u("old started"), u("ended")}},  // a watch may still read it
+        {u("quarnelbox-terminal-silent"), {}},                             // its terminal may still open
+        {u("quarnelbox-terminal-foreign"), {u("old ended"), u("notes.txt")}},
+        {u("other-ended"), {u("old ended")}},
+    };
+    for (const auto& [name, files] : folders) {
+        QVERIFY(QDir(tmp).mkdir(name));
+        for (QString file : files) {
+            const bool old = file.startsWith(u("old "));
+            file.remove(u("old "));
+            QFile f(tmp + u("/") + name + u("/") + file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (old)
+                QVERIFY(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    QVERIFY(QFile::link(tmp + u("/quarnelbox-terminal-ended"), tmp + u("/quarnelbox-terminal-link")));
+
+    removeStaleWatchFolders();
+    qputenv("TMPDIR", savedTmp);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{u("other-ended"), u("quarnelbox-terminal-foreign"), u("quarnelbox-terminal-fresh"),
+                                u("quarnelbox-terminal-link"), u("quarnelbox-terminal-silent")}));
+    QVERIFY(QFile::exists(tmp + u("/quarnelbox-terminal-foreign/notes.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleLauncher)

@@ -75,7 +75,10 @@ private slots:
             << QByteArray("$CWD/skins/green/btn_4_enter.png\r\n");
         QTest::newRow("configuration file cannot be written")
             << true << true << green
-            << QStringList{"dialog", "message: " + cannotSaveConfigMessage()} << true << "Green"
+            << QStringList{"dialog", "label: [skin: Green, not saved]",
+                           "message: Cannot save configuration file $CWD/" + kConf
+                               + ", check if the path is writeable and with some free space"}
+            << true << "Green"
             << QByteArray();
     }
     void selectSkin()
@@ -109,6 +112,8 @@ private slots:
         ui.answer = withCwd(answer);
         quarnel::selectSkin(state, fake, ui, posixProfile().executableFileName, posixProfile());
 
+        // The message names the configuration file as the system writes it.
+        events.replaceInStrings("$CWD/" + kConf, QDir::toNativeSeparators(QDir::current().absoluteFilePath(kConf)));
         QCOMPARE(ui.events, events);
         QCOMPARE(state.name, stateName);
         if (stateName.isEmpty())

@@ -3,6 +3,7 @@
 #include "widgets/browse_edits.h"
 #include "widgets/click_label.h"
 #include "widgets/message_box.h"
+#include "widgets/focus_ring.h"
 #include "widgets/picture.h"
 #include "widgets/png_picture.h"
 #include "widgets/radio_group.h"
@@ -254,8 +255,8 @@ void TestControls::focusRingOverTheEdgeOnly()
     QCOMPARE(QApplication::focusWidget(), button);
     const QImage focused = window.grab().toImage();
 
-    const QRect inside = button->geometry().adjusted(PictureButton::kFocusRingWidth + 1, PictureButton::kFocusRingWidth + 1,
-                                                      -PictureButton::kFocusRingWidth - 1, -PictureButton::kFocusRingWidth - 1);
+    const int ring = 2 * kFocusBandWidth + 1;  // and a pixel of smoothing
+    const QRect inside = button->geometry().adjusted(ring, ring, -ring, -ring);
     int changedOnEdge = 0;
     for (int y = 0; y < plain.height(); ++y)
         for (int x = 0; x < plain.width(); ++x) {
