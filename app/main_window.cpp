@@ -113,7 +113,7 @@ void MainWindow::ensurePanel(Tool tool)
 {
     if (widgetsOf(tool).panel != nullptr)
         return;
-    auto* panel = new QFrame(ToolPanels);
+    auto* panel = new TabPage(ToolPanels);
     panel->hide();
     switch (tool) {
     case Tool::Checksum: Ui::ChecksumPanel::setupUi(PanelChecksumFile = panel); break;
@@ -122,7 +122,8 @@ void MainWindow::ensurePanel(Tool tool)
     case Tool::Split: Ui::SplitPanel::setupUi(PanelSplitFile = panel); break;
     }
     panel->move(0, 0);
-    panel->setAccessibleName(widgetsOf(tool).button->accessibleName() + QStringLiteral(" panel"));
+    panel->setAccessibleName(widgetsOf(tool).button->accessibleName());  // "Split panel", as its role is said
+    widgetsOf(tool).button->setPage(panel);
     bindPanel(tool);
     orderTabs();
 }

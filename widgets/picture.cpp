@@ -88,6 +88,8 @@ void PictureButton::setSelected(bool selected)
         QAccessibleEvent chosen(this, QAccessible::Selection);
         QAccessible::updateAccessibility(&chosen);
     }
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);  // it names the panel shown
+    QAccessible::updateAccessibility(&described);
 }
 
 void PictureButton::enterEvent(QEnterEvent* event)

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 namespace quarnel {
@@ -78,6 +79,9 @@ public:
     void setPictureFile(const QString& path) { holder_.setFile(this, path); }
     QString hint() const { return hint_; }
     void setHint(const QString& hint) { hint_ = hint; }
+    // The panel it shows, named to screen readers while it is selected.
+    QWidget* page() const { return page_; }
+    void setPage(QWidget* page) { page_ = page; }
     bool isSelected() const { return selected_; }
     // Marks the button as the one whose panel is shown, and tells screen readers when that changes.
     void setSelected(bool selected);
@@ -96,6 +100,7 @@ private:
     PictureHolder holder_;
     QString hint_;
     bool selected_ = false;
+    QPointer<QWidget> page_;
 };
 
 }  // namespace quarnel

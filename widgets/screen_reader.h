@@ -4,6 +4,7 @@
 // shown.
 #pragma once
 
+#include <QFrame>
 #include <QWidget>
 
 namespace quarnel {
@@ -16,7 +17,20 @@ public:
     explicit TabStrip(QWidget* parent = nullptr);
 };
 
-// Registers the interfaces above with Qt's accessibility; calling it again does nothing.
+// A panel that a tab shows: a pane to screen readers. (Qt calls a plain QFrame a frame, which
+// screen readers take for a window of its own, and they ignore what happens in a window that is
+// not the active one.)
+class TabPage : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TabPage(QWidget* parent = nullptr) : QFrame(parent) {}
+};
+
+// Registers the interfaces above with Qt's accessibility, and has a line edit that takes the focus
+// announced before it moves its caret or selection; calling it again does nothing. (Otherwise Qt
+// tells of the caret first; a screen reader then takes the edit as focused already, silently, and
+// never says its name.)
 void describeControlsToScreenReaders();
 
 }  // namespace quarnel

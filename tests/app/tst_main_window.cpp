@@ -563,7 +563,12 @@ void TestMainWindow::toolTabs()
     QCOMPARE(accessible(form.ButtonSplitF)->role(), QAccessible::Button);
     QCOMPARE(accessible(form.ButtonSplitF)->text(QAccessible::Name), QStringLiteral("Split"));
     QVERIFY(!accessible(form.ButtonSplitF)->state().selectable);
-    QCOMPARE(accessible(form.PanelSplitFile)->text(QAccessible::Name), QStringLiteral("Split panel"));
+    QCOMPARE(accessible(form.PanelSplitFile)->text(QAccessible::Name), QStringLiteral("Split"));
+    QCOMPARE(accessible(form.PanelSplitFile)->role(), QAccessible::Pane);  // a frame would be a window
+    QCOMPARE(accessible(form.ImageButtonSplitApp)->text(QAccessible::Description),
+             QStringLiteral("Split panel shown. Split the input file into numbered chunks"));
+    QCOMPARE(accessible(form.ImageButtonJoinApp)->text(QAccessible::Description),
+             QStringLiteral("Join numbered chunks back into one file"));
 
     AccessibilityLog log;
     form.ImageButtonJoinApp->setFocus(Qt::TabFocusReason);
@@ -577,6 +582,12 @@ void TestMainWindow::toolTabs()
             stateChanged << entry.object;
     QCOMPARE(stateChanged, (QList<QObject*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp}));
     QCOMPARE(log.objects(QAccessible::ObjectShow).count(form.PanelJoinFiles), 1);
+    // What a screen reader says of the pressed tab: the panel it shows.
+    QVERIFY(log.objects(QAccessible::DescriptionChanged).contains(form.ImageButtonJoinApp));
+    QCOMPARE(accessible(form.ImageButtonJoinApp)->text(QAccessible::Description),
+             QStringLiteral("Join panel shown. Join numbered chunks back into one file"));
+    QCOMPARE(accessible(form.ImageButtonSplitApp)->text(QAccessible::Description),
+             QStringLiteral("Split the input file into numbered chunks"));
 
     auto* action = accessible(form.ImageButtonCompareApp)->actionInterface();
     QVERIFY(action && action->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -618,13 +629,19 @@ void TestMainWindow::focusAnnouncedWhereItLands()
     QCOMPARE(qobject_cast<QRadioButton*>(announced())->text(), QStringLiteral("MByte"));
     QCOMPARE(group(announced()), QStringLiteral("Size unit"));
 
-    // A whole walk, both ways: every focus event names the control that has the focus then.
+    // A whole walk, both ways: every focus event names the control that has the focus then, and
+    // comes before anything else that control tells (a line edit's caret and selection).
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         form.FileNameEdit1->setFocus();
         for (int i = 0; i < 20; ++i) {
             log.entries.clear();
             QTest::keyClick(QApplication::focusWidget(), key);
-            QCOMPARE(log.objects(QAccessible::Focus), QList<QObject*>{QApplication::focusWidget()});
+            QCoreApplication::processEvents();  // what a control does once it has the focus
+            QWidget* focus = QApplication::focusWidget();
+            QCOMPARE(log.objects(QAccessible::Focus), QList<QObject*>{focus});
+            const auto first = std::find_if(log.entries.cbegin(), log.entries.cend(),
+                                            [focus](const AccessibilityLog::Entry& e) { return e.object == focus; });
+            QCOMPARE(first->type, QAccessible::Focus);
         }
     }
 }
@@ -655,8 +672,8 @@ void TestMainWindow::hintsOnHover()
     auto* widget = fixture.form->findChild<QWidget*>(control);
     QVERIFY(widget);
     QCOMPARE(widget->toolTip(), tooltip);
-    if (!qobject_cast<ClickLabel*>(widget))
-        QCOMPARE(accessible(widget)->text(QAccessible::Description), tooltip);
+    if (!qobject_cast<ClickLabel*>(widget))  // (the selected tab names its panel first)
+        QVERIFY(accessible(widget)->text(QAccessible::Description).endsWith(tooltip));
 }
 
 void TestMainWindow::radioGroupKeys()
