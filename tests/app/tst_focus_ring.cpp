@@ -81,9 +81,7 @@ void TestFocusRing::standsOut()
     MainWindow& form = *fixture.form;
     if (!skin.isEmpty())
         QVERIFY2(form.skin_label->text().startsWith("[skin: "), qPrintable(form.skin_label->text()));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     auto* target = form.findChild<QWidget*>(control);
     QVERIFY(target);
     form.FileNameEdit1->setFocus();

@@ -536,9 +536,7 @@ void TestMainWindow::toolTabs()
 {
     WindowFixture fixture({"/data/video.avi"});
     MainWindow& form = *fixture.form;
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     QAccessibleInterface* list = accessible(form.ToolTabs);
     QCOMPARE(list->role(), QAccessible::PageTabList);
     QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Tools"));
@@ -602,9 +600,7 @@ void TestMainWindow::focusAnnouncedWhereItLands()
 {
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     form.FileNameEdit1->setFocus();
     AccessibilityLog log;
     auto announced = [&log] {

@@ -5,6 +5,7 @@
 #include "platform/fake_platform_services.h"
 #include "skins/config_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -77,6 +78,14 @@ inline QWidget* shownPanel(const MainWindow& form)
         }
     }
     return shown;
+}
+
+// Shows the window and makes it the active one, as the desktop does for a window the user picks.
+inline bool showActive(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
 }
 
 // Clicks the item of a radio group as a user would.
