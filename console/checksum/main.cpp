@@ -58,7 +58,9 @@ int run(const std::vector<std::string> &args)
         write_text(out->fd(), o.output, format_checksum_entries({{savedName, sums}}));
         out->commit();
     }
-    print_out(kChecksumName + ": " + format_bytes(sums.size) +
+    // The summary on stderr: stdout holds the checksum lines alone, so that it can be saved and
+    // read back with --check.
+    print_err(kChecksumName + ": " + format_bytes(sums.size) +
               format_text(" checked in %.2f s (%s)", secs, format_rate(sums.size, secs).c_str()) +
               (out ? ", saved to " + shown_name(o.output) : "") + "\n");
     return kExitOk;

@@ -41,9 +41,13 @@ struct EntryInfo {
     uint32_t group = 0;
 };
 
-// When the file was last written or its attributes changed, as the system keeps it.
+// When the file was last written or its attributes changed, as the system keeps it, and the
+// generation of its inode where the file system numbers them (ext4 gives a re-used inode number a
+// new one): a file deleted and re-created under the same name has another stamp even where it got
+// the freed inode number and the clock's tick did not pass meanwhile.
 struct ChangeStamp {
     int64_t written = 0, writtenNs = 0, changed = 0, changedNs = 0;
+    uint64_t generation = 0;
     bool operator==(const ChangeStamp &) const = default;
 };
 
@@ -103,6 +107,7 @@ struct FileFacts {
     uint64_t size = 0;
     FileId id;
     mode_t permits = 0; // permission bits; on Windows 0444 for a read-only file, else 0666
+    uint32_t group = 0; // on Windows none
     ChangeStamp stamp;
 };
 // The facts of an open file. An Other file (a device, a pipe) may have no further facts.

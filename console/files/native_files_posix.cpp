@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +14,12 @@ namespace quarnel::native {
 
 namespace {
 
-ChangeStamp change_stamp(const struct stat &st)
+ChangeStamp change_stamp(int fd, const struct stat &st)
 {
-    return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    unsigned int generation = 0; // stays 0 where the file system numbers no generations
+    if (S_ISREG(st.st_mode))
+        (void)::ioctl(fd, FS_IOC_GETVERSION, &generation);
+    return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec, generation};
 }
 
 // The /proc entry of a descriptor: an unnamed file can only be linked into place through it
@@ -67,7 +72,8 @@ Error facts(NativeFile file, FileFacts &out)
     out.size = uint64_t(st.st_size);
     out.id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
     out.permits = st.st_mode & 07777;
-    out.stamp = change_stamp(st);
+    out.group = uint32_t(st.st_gid);
+    out.stamp = change_stamp(file, st);
     return {};
 }
 

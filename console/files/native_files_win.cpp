@@ -112,7 +112,12 @@ Error facts(NativeFile file, FileFacts &out)
     // Only the read-only attribute says anything about who may read.
     out.permits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     out.stamp = {int64_t(join64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)),
-                 0, 0, 0};
+                 0, 0, 0, 0};
+    // The change time moves with every write, rename and attribute change; the creation time
+    // would not do, as a file re-created under the same name soon after may inherit it.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        out.stamp.changed = basic.ChangeTime.QuadPart;
     return {};
 }
 

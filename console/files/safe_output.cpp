@@ -13,6 +13,7 @@ namespace quarnel {
 namespace {
 
 std::vector<std::string> g_removed;
+size_t g_committed = 0;
 
 // ".qbx-XXXXXXXX.part" in the folder of `beside`: short whatever the length of the target's name.
 std::string temp_name_beside(const std::string &beside)
@@ -43,6 +44,8 @@ std::string at_free_temp_name(const std::string &target,
 } // namespace
 
 const std::vector<std::string> &removed_outputs() { return g_removed; }
+
+size_t committed_outputs() { return g_committed; }
 
 TempOutput::TempOutput(const std::string &target, mode_t mode, bool mayReplace)
     : target_(target), mayReplace_(mayReplace)
@@ -273,6 +276,7 @@ void commit_with(const std::vector<TempOutput *> &outputs, Steps steps)
         throw;
     }
     journal.finish();
+    g_committed += outputs.size();
 }
 
 } // namespace

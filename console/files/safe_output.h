@@ -67,5 +67,7 @@ void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string
 
 // The targets of unfinished outputs removed so far (for the line after an interrupt).
 const std::vector<std::string> &removed_outputs();
+// How many outputs were put in place so far.
+size_t committed_outputs();
 
 } // namespace quarnel
