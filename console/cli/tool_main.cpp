@@ -6,6 +6,7 @@
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
+#include "console/files/leftovers.h"
 #include "console/files/safe_output.h"
 
 #include <exception>
@@ -90,6 +91,7 @@ int run_tool(const ToolInfo &info, int argc, char **argv,
     install_interrupt_handlers();
     prepare_console_streams();
     const int status = run_body(info, command_line_words(argc, argv), body);
+    release_run_locks();
     hold_own_console(info.name.c_str(), status);
     return status;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -154,6 +155,15 @@ Error move_new(const std::string &from, const std::string &to);
 Error exchange(const std::string &a, const std::string &b);
 // Removes a file's entry (on Windows also a read-only one).
 Error remove(const std::string &path);
+// The names in a folder, without "." and "..".
+Error list_folder(const std::string &folder, std::vector<std::string> &names);
+
+// Run locks: a file that a run holds locked as long as it lives (a killed run's lock goes with
+// it), so that another run can tell its temporary files from those of a run that is gone.
+// Creates a new file at path (refusing an existing entry) and locks it.
+Error create_locked(const std::string &path, NativeFile &file);
+// Opens an existing file and locks it; fails while a live run holds it.
+Error lock_if_free(const std::string &path, NativeFile &file);
 
 } // namespace native
 

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +218,55 @@ Error exchange(const std::string &a, const std::string &b)
 Error remove(const std::string &path)
 {
     return ::unlink(path.c_str()) == 0 ? Error() : Error::last();
+}
+
+Error list_folder(const std::string &folder, std::vector<std::string> &names)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return Error::last();
+    std::vector<std::string> found;
+    while (const dirent *e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            found.emplace_back(e->d_name);
+    ::closedir(dir);
+    names = std::move(found);
+    return {};
+}
+
+Error create_locked(const std::string &path, NativeFile &file)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Error::last();
+    if (::flock(fd, LOCK_EX) != 0) {
+        const Error error = Error::last();
+        ::close(fd);
+        ::unlink(path.c_str());
+        return error;
+    }
+    file = fd;
+    return {};
+}
+
+Error lock_if_free(const std::string &path, NativeFile &file)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return Error::last();
+    // Another user's file is never taken for one of our runs.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Error::of(EPERM);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const Error error = Error::last();
+        ::close(fd);
+        return error;
+    }
+    file = fd;
+    return {};
 }
 
 } // namespace quarnel::native

@@ -234,4 +234,47 @@ Error remove(const std::string &path)
     return Error::of(err);
 }
 
+Error list_folder(const std::string &folder, std::vector<std::string> &names)
+{
+    std::wstring pattern = wide_path(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return Error::last();
+    std::vector<std::string> list;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            list.push_back(utf8_of(name));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    names = std::move(list);
+    return {};
+}
+
+// A run holds its lock file open without sharing deletion or writing; nobody else can open it
+// with sharing none while the run lives.
+Error create_locked(const std::string &path, NativeFile &file)
+{
+    const HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Error::last();
+    file = h;
+    return {};
+}
+
+Error lock_if_free(const std::string &path, NativeFile &file)
+{
+    const HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Error::last();
+    file = h;
+    return {};
+}
+
 } // namespace quarnel::native

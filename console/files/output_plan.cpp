@@ -4,6 +4,7 @@
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
+#include "console/files/leftovers.h"
 #include "console/files/paths.h"
 
 
@@ -65,6 +66,12 @@ OutputPlan::OutputPlan(std::vector<std::string> targets, std::vector<std::string
 {
     for (const KeptInput &in : inputs)
         readers_.push_back({{}, {}, "", in.permits, in.group});
+    // The files that a killed run of the same first output left go now.
+    if (!targets_.empty()) {
+        const std::string first = file_name_part(targets_.front());
+        set_run_label(first);
+        remove_leftovers(folder_part(targets_.front()), first);
+    }
     for (const std::string &t : targets_)
         check_target(t, inputs);
     for (const std::string &s : stale_)

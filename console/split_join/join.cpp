@@ -3,7 +3,9 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/cli/test_pause.h"
 #include "console/files/file_io.h"
+#include "console/files/leftovers.h"
 #include "console/files/output_plan.h"
 #include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
@@ -69,9 +71,12 @@ int join_chunks(const JoinOptions &o)
     // The rate counts the whole run: checking the chunks and reading the joined file back too.
     const auto started = std::chrono::steady_clock::now();
     const std::string base = strip_001(o.firstChunk);
+    // What a killed split of this set left (its old files moved aside, its unfinished chunks).
+    remove_leftovers(folder_part(base), file_name_part(chunk_name(base, 1)));
     // The front end passes the first chunk itself as the output by default.
     const std::string output = strip_001(o.output);
     const std::vector<Chunk> chunks = find_chunks(base);
+    test_pause("join-listed");
     const std::string sumPath = set_checksum_path(base);
 
     // Opened now, so that the output is checked against the file that is verified.

@@ -1010,19 +1010,27 @@ void TstConsoleLogic::unusableInputs()
 
 void TstConsoleLogic::joinCopiesListedSizes()
 {
-    // Each chunk is copied at the size it had when the set was listed: one that shrank since
-    // fails the join, one that grew gives only what was listed.
+    // Each chunk is copied at the size it had when the set was listed, and only while it is the
+    // file that was listed: one written to since (grown or shrunk) fails the join.
     QTemporaryDir dir;
     write_file(dir.filePath("v.001"), "aaaa");
     write_file(dir.filePath("v.002"), "bbbb");
     write_file(dir.filePath("v.003"), "cccc");
     const std::vector<Chunk> chunks = find_chunks(path_of(dir, "v"));
     QCOMPARE(int(chunks.size()), 3);
+    TempOutput same(path_of(dir, "same"), 0644);
+    copy_chunks(chunks, same.fd(), "same", [](uint64_t) {});
+    same.commit();
+    QCOMPARE(read_file(dir.filePath("same")), QByteArray("aaaabbbbcccc"));
     write_file(dir.filePath("v.003"), "cccc+");
-    TempOutput grown(path_of(dir, "grown"), 0644);
-    copy_chunks(chunks, grown.fd(), "grown", [](uint64_t) {});
-    grown.commit();
-    QCOMPARE(read_file(dir.filePath("grown")), QByteArray("aaaabbbbcccc"));
+    const auto [grownCode, grownWhy] = error_of([&] {
+        TempOutput out(path_of(dir, "grown"), 0644);
+        copy_chunks(chunks, out.fd(), "grown", [](uint64_t) {});
+        out.commit();
+    });
+    QCOMPARE(grownCode, int(kExitInput));
+    QVERIFY2(grownWhy.contains("v.003: replaced or changed while the set was read"), qPrintable(grownWhy));
+    QVERIFY(!QFile::exists(dir.filePath("grown")));
 
     QVERIFY(QFile::resize(dir.filePath("v.002"), 3));
     const auto [code, message] = error_of([&] {
@@ -1031,7 +1039,7 @@ void TstConsoleLogic::joinCopiesListedSizes()
         out.commit();
     });
     QCOMPARE(code, int(kExitInput));
-    QVERIFY2(message.contains("v.002: file shrank"), qPrintable(message));
+    QVERIFY2(message.contains("v.002: replaced or changed while the set was read"), qPrintable(message));
     QVERIFY(!QFile::exists(dir.filePath("short")));
 
     // A chunk replaced by another file of the same size (a split of the same name meanwhile):
@@ -1047,7 +1055,7 @@ void TstConsoleLogic::joinCopiesListedSizes()
         out.commit();
     });
     QCOMPARE(replaced, int(kExitInput));
-    QVERIFY2(why.contains("v.001: replaced while the set was read"), qPrintable(why));
+    QVERIFY2(why.contains("v.001: replaced or changed while the set was read"), qPrintable(why));
     QVERIFY(!QFile::exists(dir.filePath("mixed")));
 }
 

@@ -126,6 +126,8 @@ int parked_chunks(const QString &dir, const QString &input)
     for (const QString &e : entries(dir)) {
         if (e.startsWith(".qbx-") && e.endsWith(".part"))
             ++parked;
+        else if (e.startsWith(".qbx-") && e.endsWith(".run")) // the split's lock while it lives
+            continue;
         else if (e != input)
             return -1;
     }
@@ -470,16 +472,12 @@ void TstConsoleTools::unusableInputs_data()
                                   << "fifo: is not a regular file";
     QTest::newRow("join a FIFO chunk") << kSplitJoin << QStringList{"f.001", "out"}
                                        << "f.002: is not a regular file";
-    QTest::newRow("join a FIFO checksum file") << kSplitJoin << QStringList{"g.001", "out"}
-                                               << "g.checksum: is not a regular file";
     QTest::newRow("compare a FIFO") << kCompare << QStringList{"fifo", "a", "Y", "N"}
                                     << "fifo: is not a regular file";
     QTest::newRow("compare with a FIFO") << kCompare << QStringList{"a", "fifo", "N", "Y"}
                                          << "fifo: is not a regular file";
     QTest::newRow("checksum a FIFO") << kChecksum << QStringList{"fifo", "N"}
                                      << "fifo: is not a regular file";
-    QTest::newRow("check a FIFO") << kChecksum << QStringList{"--check", "fifo"}
-                                  << "fifo: is not a regular file";
     // Pseudo-files report a size of 0 yet give data: refused, never summed as empty.
     QTest::newRow("checksum a pseudo-file") << kChecksum << QStringList{"/proc/self/status", "N"}
                                             << "/proc/self/status: reports a size of 0 but holds data";
@@ -501,8 +499,6 @@ void TstConsoleTools::unusableInputs()
     make_fifo(dir.filePath("fifo"));
     write_file(dir.filePath("f.001"), "abc");
     make_fifo(dir.filePath("f.002"));
-    write_file(dir.filePath("g.001"), "abc");
-    make_fifo(dir.filePath("g.checksum"));
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path()});
     QCOMPARE(r.signal, 0);

@@ -1,0 +1,604 @@
+// The console tools against an unlucky user and an attacker, fourth round: a chunk is the file
+// that was listed, a set holds each file once, a re-split leaves a set that joins, a killed run's
+// files are cleaned up, a replaced output is readable only by those who could read the inputs,
+// printed lines read back, and the small ones. The tools run as processes; races are set up at the
+// tools' test pause points (QUARNEL_TEST_PAUSE, console/cli/test_pause.h).
+#include "common/console_tools.h"
+#include "test_files.h"
+#include "tool_runner.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <random>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using quarnel::ConsoleTool;
+
+QString name_of(ConsoleTool tool)
+{
+    const std::string_view name = quarnel::console_tool_name(tool);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+QString path_of(ConsoleTool tool) { return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + name_of(tool); }
+
+const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
+const QString kCompare = path_of(ConsoleTool::Compare);
+const QString kChecksum = path_of(ConsoleTool::Checksum);
+
+QByteArray random_bytes(qsizetype n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray b(n, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(rng());
+    return b;
+}
+
+QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
+
+// The options of a run in `dir`, stopped at a pause point when one is named.
+RunOptions in_dir(const QString &dir, const QByteArray &pausePoint = {})
+{
+    RunOptions o;
+    o.workDir = dir;
+    if (!pausePoint.isEmpty())
+        o.environment = {"QUARNEL_TEST_PAUSE=" + pausePoint};
+    return o;
+}
+
+// A run that replaces files after a yes typed on its terminal.
+RunOptions answering_yes(const QString &dir, const QByteArray &pausePoint = {}, int timeLimit = 60)
+{
+    RunOptions o = in_dir(dir, pausePoint);
+    o.terminal = true;
+    o.answer = "y";
+    o.timeLimit = timeLimit;
+    return o;
+}
+
+// Has the process stopped itself (state T in /proc)? Waits up to 30 s.
+bool stopped(pid_t pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        const QByteArray stat = read_file(QString("/proc/%1/stat").arg(pid));
+        const qsizetype end = stat.lastIndexOf(')');
+        if (end > 0 && stat.mid(end + 2, 1) == "T")
+            return true;
+        QThread::usleep(1000);
+    }
+    return false;
+}
+
+// The temporary files and run locks in `dir`.
+QStringList leftovers(const QString &dir)
+{
+    QStringList found;
+    for (const QString &e : entries(dir))
+        if (e.startsWith(".qbx-"))
+            found << e;
+    return found;
+}
+
+gid_t group_id(const QByteArray &name)
+{
+    const group *g = getgrnam(name.constData());
+    return g ? g->gr_gid : gid_t(-1);
+}
+
+void set_owner_group(const QString &path, gid_t gid)
+{
+    QVERIFY(chown(QFile::encodeName(path).constData(), uid_t(-1), gid) == 0);
+}
+
+gid_t group_of(const QString &path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+// A harm done to a chunk while the join is stopped after listing the set.
+enum class ChunkHarm { RewrittenInPlace, DeletedAndRecreated, Touched };
+
+// How a test arranges a checksum file next to a split's set.
+enum class ChecksumFileKind { Fifo, Folder, DevZero };
+
+} // namespace
+
+Q_DECLARE_METATYPE(ChunkHarm)
+Q_DECLARE_METATYPE(ChecksumFileKind)
+
+class TstConsoleSets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void joinTakesOnlyTheChunksItListed_data();
+    void joinTakesOnlyTheChunksItListed();
+    void setNamingOneFileTwiceIsRefused_data();
+    void setNamingOneFileTwiceIsRefused();
+    void resplitAfterAKilledResplitJoins();
+    void checkAndJoinAgreeOnChunksPastTheSet_data();
+    void checkAndJoinAgreeOnChunksPastTheSet();
+    void leftoversOfAKilledSplitGo_data();
+    void leftoversOfAKilledSplitGo();
+    void liveRunsAndOtherSetsKeepTheirFiles();
+    void outputsNotReadableByAGroupThatCouldNotReadTheInput_data();
+    void outputsNotReadableByAGroupThatCouldNotReadTheInput();
+    void printedLinesReadBack_data();
+    void printedLinesReadBack();
+    void checksumFileThatIsNoFile_data();
+    void checksumFileThatIsNoFile();
+    void blankLinesWithBlanksAreBlank();
+    void oneChunkIsNamedOnce();
+    void closedStdoutWithoutOutputs();
+    void joinTimeCountsTheWholeRun();
+    void lowMemoryFallsBackToOneReader();
+
+private:
+    QByteArray group_; // made for the group tests (as root), removed at the end
+};
+
+void TstConsoleSets::initTestCase()
+{
+    QVERIFY2(QFileInfo(kSplitJoin).isExecutable(), qPrintable(kSplitJoin));
+    if (geteuid() != 0)
+        return;
+    group_ = "qbxtest" + QByteArray::number(getpid());
+    QProcess add;
+    add.start("groupadd", {QString::fromLatin1(group_)});
+    if (!add.waitForFinished(30000) || add.exitCode() != 0)
+        group_.clear();
+}
+
+void TstConsoleSets::cleanupTestCase()
+{
+    if (!group_.isEmpty())
+        QProcess::execute("groupdel", {QString::fromLatin1(group_)});
+}
+
+void TstConsoleSets::joinTakesOnlyTheChunksItListed_data()
+{
+    QTest::addColumn<ChunkHarm>("harm");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("exitCode");
+    // The same size and the same inode: only the change stamp (and the inode's generation) tells.
+    QTest::newRow("rewritten in place") << ChunkHarm::RewrittenInPlace << "N" << 3;
+    // ext4 hands the freed inode number to the new file at once.
+    QTest::newRow("deleted and re-created") << ChunkHarm::DeletedAndRecreated << "N" << 3;
+    QTest::newRow("deleted and re-created, with a checksum file")
+        << ChunkHarm::DeletedAndRecreated << "Y" << 3;
+    // Its bytes unchanged, its stamp too: the join goes on.
+    QTest::newRow("only read meanwhile") << ChunkHarm::Touched << "N" << 0;
+}
+
+void TstConsoleSets::joinTakesOnlyTheChunksItListed()
+{
+    QFETCH(ChunkHarm, harm);
+    QFETCH(QString, save);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(3000, 1);
+    write_file(dir.filePath("in"), data);
+    QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", save, "o"}, in_dir(dir.path())).exitCode, 0);
+
+    StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-listed"));
+    QVERIFY(stopped(join.pid()));
+    const QString victim = dir.filePath("o.002");
+    const QByteArray other(1000, 'z');
+    switch (harm) {
+    case ChunkHarm::RewrittenInPlace:
+        write_file(victim, other); // truncates and writes the same inode
+        break;
+    case ChunkHarm::DeletedAndRecreated:
+        QVERIFY(QFile::remove(victim));
+        write_file(victim, other);
+        break;
+    case ChunkHarm::Touched:
+        QCOMPARE(read_file(victim).size(), 1000);
+        break;
+    }
+    join.resume();
+    const ToolRun r = join.finish();
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(read_file(dir.filePath("joined")), data);
+        return;
+    }
+    QCOMPARE(r.err, QByteArray("pieceout: o.002: replaced or changed while the set was read\n"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+}
+
+void TstConsoleSets::setNamingOneFileTwiceIsRefused_data()
+{
+    QTest::addColumn<QString>("link");   // o.002 becomes a link to this chunk
+    QTest::addColumn<bool>("symbolic");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QByteArray>("says");
+    QTest::newRow("symbolic link to a later chunk") << "o.003" << true << "N"
+                                                    << QByteArray("o.002 and o.003 are the same file");
+    QTest::newRow("hard link to a later chunk") << "o.003" << false << "N"
+                                                << QByteArray("o.002 and o.003 are the same file");
+    QTest::newRow("symbolic link to the first chunk") << "o.001" << true << "N"
+                                                      << QByteArray("o.001 and o.002 are the same file");
+    QTest::newRow("with a checksum file") << "o.003" << true << "Y"
+                                          << QByteArray("o.002 and o.003 are the same file");
+}
+
+void TstConsoleSets::setNamingOneFileTwiceIsRefused()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, symbolic);
+    QFETCH(QString, save);
+    QFETCH(QByteArray, says);
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), random_bytes(3000, 2));
+    QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", save, "o"}, in_dir(dir.path())).exitCode, 0);
+    QVERIFY(QFile::remove(dir.filePath("o.002")));
+    if (symbolic)
+        QVERIFY(QFile::link(link, dir.filePath("o.002")));
+    else
+        QVERIFY(::link(QFile::encodeName(dir.filePath(link)).constData(),
+                       QFile::encodeName(dir.filePath("o.002")).constData()) == 0);
+    const QStringList before = entries(dir.path());
+    const ToolRun r = run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path()));
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains(says) && r.err.count('\n') == 1, r.err.constData());
+    QCOMPARE(entries(dir.path()), before);
+}
+
+void TstConsoleSets::resplitAfterAKilledResplitJoins()
+{
+    // The issue's case: a re-split of 7 chunks into 4 killed after it moved the old first chunk
+    // and the old .005 aside; the next re-split must find .006 and .007 (the join's rule: a gap
+    // of up to ten numbers), name them in its question and remove them, so that the set joins.
+    QTemporaryDir dir;
+    const QByteArray oldData = random_bytes(14, 3), newData = random_bytes(8, 4);
+    write_file(dir.filePath("old"), oldData);
+    write_file(dir.filePath("new"), newData);
+    QCOMPARE(run_tool(kSplitJoin, {"old", "2", "B", "N", "o"}, in_dir(dir.path())).exitCode, 0);
+    QVERIFY(QFile::remove(dir.filePath("o.001")));
+    QVERIFY(QFile::remove(dir.filePath("o.005")));
+
+    const ToolRun split = run_tool(kSplitJoin, {"new", "2", "B", "Y", "o"}, answering_yes(dir.path()));
+    QCOMPARE(split.exitCode, 0);
+    QVERIFY2(split.err.contains("o.006 exists") && split.err.contains("o.007 exists"), split.err.constData());
+    QCOMPARE(entries(dir.path()), QStringList({"new", "o.001", "o.002", "o.003", "o.004", "o.checksum", "old"}));
+
+    const ToolRun join = run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path()));
+    QCOMPARE(join.exitCode, 0);
+    QCOMPARE(read_file(dir.filePath("joined")), newData);
+    QCOMPARE(run_tool(kChecksum, {"--check", "o.checksum"}, in_dir(dir.path())).exitCode, 0);
+}
+
+void TstConsoleSets::checkAndJoinAgreeOnChunksPastTheSet_data()
+{
+    // A set of four chunks with its checksum file, and one more chunk named past it.
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<int>("joinExit");
+    QTest::addColumn<int>("checkExit");
+    QTest::newRow("right after the set") << 5 << 5 << 5;
+    QTest::newRow("after a gap") << 6 << 3 << 5;
+    QTest::newRow("ten numbers missing") << 15 << 3 << 5;
+    QTest::newRow("past the gap a join looks across") << 16 << 0 << 0;
+}
+
+void TstConsoleSets::checkAndJoinAgreeOnChunksPastTheSet()
+{
+    QFETCH(int, extra);
+    QFETCH(int, joinExit);
+    QFETCH(int, checkExit);
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), random_bytes(4000, 5));
+    QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
+    write_file(dir.filePath(chunk("o", extra)), "stray");
+    QCOMPARE(run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path())).exitCode, joinExit);
+    const ToolRun check = run_tool(kChecksum, {"--check", "o.checksum"}, in_dir(dir.path()));
+    QCOMPARE(check.exitCode, checkExit);
+    if (checkExit != 0)
+        QVERIFY2(check.out.contains(chunk("o", extra).toUtf8() + ": NOT LISTED"), check.out.constData());
+}
+
+void TstConsoleSets::leftoversOfAKilledSplitGo_data()
+{
+    QTest::addColumn<QString>("later");
+    QTest::newRow("by the next split") << "split";
+    QTest::newRow("by a join of the set") << "join";
+}
+
+void TstConsoleSets::leftoversOfAKilledSplitGo()
+{
+    // A re-split killed after it moved the old files of the set aside (its first chunk and the
+    // chunks past the new set) leaves them under temporary names with its lock; the next split of
+    // the set, or a join of it, removes them.
+    QFETCH(QString, later);
+    QTemporaryDir dir;
+    write_file(dir.filePath("old"), random_bytes(14, 6));
+    const QByteArray newData = random_bytes(8, 7);
+    write_file(dir.filePath("new"), newData);
+    QCOMPARE(run_tool(kSplitJoin, {"old", "2", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
+    // Stopped at the pause point, then killed there when its time runs out.
+    const ToolRun killed = run_tool(kSplitJoin, {"new", "2", "B", "Y", "o"},
+                                    answering_yes(dir.path(), "set-moved-aside", 3));
+    QCOMPARE(killed.signal, SIGKILL);
+    const QStringList left = leftovers(dir.path());
+    // The old first chunk and .005 to .007 moved aside, and the run's lock.
+    QCOMPARE(left.size(), 5);
+    QCOMPARE(left.filter(QRegularExpression(R"(^\.qbx-[0-9a-f]{8}-[0-9a-f]{8}\.part$)")).size(), 4);
+    QCOMPARE(left.filter(QRegularExpression(R"(^\.qbx-[0-9a-f]{8}\.run$)")).size(), 1);
+
+    if (later == "split") {
+        QCOMPARE(run_tool(kSplitJoin, {"new", "2", "B", "Y", "o"}, answering_yes(dir.path())).exitCode, 0);
+        QCOMPARE(run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path())).exitCode, 0);
+        QCOMPARE(read_file(dir.filePath("joined")), newData);
+    } else {
+        // The set has no first chunk now: the join refuses it, and clears what the split left.
+        QCOMPARE(run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path())).exitCode, 3);
+    }
+    QCOMPARE(leftovers(dir.path()), QStringList());
+}
+
+void TstConsoleSets::liveRunsAndOtherSetsKeepTheirFiles()
+{
+    // A split of 300 chunks names its finished chunks until the set is complete; stopped before
+    // it puts them in place, its files are its own: a join of the set leaves them, and so does a
+    // split of another set once it is killed. A join of its set after the kill removes them.
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), random_bytes(300, 8));
+    StartedTool split(kSplitJoin, {"in", "1", "B", "N", "o"}, in_dir(dir.path(), "set-moved-aside"));
+    QVERIFY(stopped(split.pid()));
+    const QStringList parked = leftovers(dir.path());
+    QCOMPARE(parked.size(), 301); // 300 chunks and the lock
+
+    QCOMPARE(run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path())).exitCode, 3);
+    QCOMPARE(leftovers(dir.path()), parked);
+    kill(split.pid(), SIGKILL);
+    split.resume();
+    QCOMPARE(split.finish().signal, SIGKILL);
+
+    QCOMPARE(run_tool(kSplitJoin, {"in", "100", "B", "N", "p"}, in_dir(dir.path())).exitCode, 0);
+    QCOMPARE(leftovers(dir.path()), parked);
+    QCOMPARE(run_tool(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path())).exitCode, 3);
+    QCOMPARE(leftovers(dir.path()), QStringList());
+}
+
+void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput_data()
+{
+    // The input is 640; the old output (when there is one) is 660 and belongs to another group
+    // (or the input's group is that group). Every tool, every kind of output.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("inputInGroup"); // the input belongs to the test's group
+    QTest::addColumn<bool>("setgidFolder"); // a new output in a folder of the test's group
+    QTest::addColumn<int>("mode");
+    const QStringList join{"c.001", "J"}, split{"s", "3", "B", "N", "c"}, sum{"s", "Y", "sums"},
+        compare{"s", "s2", "Y", "Y"};
+    QTest::newRow("join replaces") << kSplitJoin << join << "J" << false << false << 0600;
+    QTest::newRow("join replaces, the group may read") << kSplitJoin << join << "J" << true << false << 0640;
+    QTest::newRow("split replaces a chunk") << kSplitJoin << split << "c.001" << false << false << 0600;
+    QTest::newRow("checksum file replaced") << kChecksum << sum << "sums" << false << false << 0600;
+    QTest::newRow("report replaced") << kCompare << compare << "s.twinscan.txt" << false << false << 0600;
+    QTest::newRow("new join in a set-group-ID folder") << kSplitJoin << join << "J" << false << true << 0600;
+    QTest::newRow("new checksum file in a set-group-ID folder")
+        << kChecksum << sum << "sums" << false << true << 0600;
+    QTest::newRow("new, the folder's group may read") << kSplitJoin << join << "J" << true << true << 0640;
+}
+
+void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(bool, inputInGroup);
+    QFETCH(bool, setgidFolder);
+    QFETCH(int, mode);
+    if (group_.isEmpty())
+        QSKIP("needs root, to make a group of its own with groupadd");
+    const gid_t other = group_id(group_);
+    QTemporaryDir top;
+    const QString dir = top.filePath("d");
+    QVERIFY(QDir().mkdir(dir));
+    RunOptions o = answering_yes(dir);
+    o.umask = 022;
+    auto in = [&](const QString &name) { return dir + "/" + name; };
+    write_file(in("s"), "secret");
+    write_file(in("s2"), "secret");
+    for (const char *name : {"s", "s2"}) {
+        QVERIFY(chmod(QFile::encodeName(in(name)).constData(), 0640) == 0);
+        set_owner_group(in(name), inputInGroup ? other : getegid());
+    }
+    if (tool == kSplitJoin && args.first() == "c.001") { // the chunks are the inputs
+        QCOMPARE(run_tool(kSplitJoin, {"s", "3", "B", "N", "c"}, in_dir(dir)).exitCode, 0);
+        for (const QString &c : {"c.001", "c.002"}) {
+            set_owner_group(in(c), inputInGroup ? other : getegid());
+            QVERIFY(chmod(QFile::encodeName(in(c)).constData(), 0640) == 0);
+        }
+    }
+    if (setgidFolder) {
+        set_owner_group(dir, other);
+        QVERIFY(chmod(QFile::encodeName(dir).constData(), 02775) == 0);
+    } else {
+        write_file(in(output), "old");
+        set_owner_group(in(output), other);
+        QVERIFY(chmod(QFile::encodeName(in(output)).constData(), 0660) == 0);
+    }
+    const ToolRun r = run_tool(tool, args, o);
+    QVERIFY2(r.exitCode == 0 || (tool == kCompare && r.exitCode == 0), r.err.constData());
+    QCOMPARE(QString::number(mode_of(in(output)), 8), QString::number(mode, 8));
+    if (mode & 070) // kept: then it is the group that may read the input
+        QCOMPARE(group_of(in(output)), other);
+}
+
+void TstConsoleSets::printedLinesReadBack_data()
+{
+    // `sumtally FILE N > FILE.sum` then `sumtally --check FILE.sum`, as sha256sum allows.
+    QTest::addColumn<QString>("folders"); // below the test's folder, "/"-separated
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain name") << QString() << QString("f");
+    // 12 folders of 250 bytes of C1 controls (U+0085, two bytes each), each byte printed as \xNN:
+    // a line of over 12,000 bytes.
+    QString deep;
+    for (int i = 0; i < 12; ++i)
+        deep += QString(125, QChar(0x85)) + "/";
+    QTest::newRow("3,020 bytes printed escaped") << deep.chopped(1) << QString(8, QChar(0x85));
+}
+
+void TstConsoleSets::printedLinesReadBack()
+{
+    QFETCH(QString, folders);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = folders.isEmpty() ? name : folders + "/" + name;
+    QVERIFY(folders.isEmpty() || QDir(dir.path()).mkpath(folders));
+    write_file(dir.filePath(path), random_bytes(1000, 9));
+    const ToolRun sum = run_tool(kChecksum, {path, "N"}, in_dir(dir.path()));
+    QCOMPARE(sum.exitCode, 0);
+    QCOMPARE(sum.out.count('\n'), 3); // the three facts; the summary is on stderr
+    QVERIFY(sum.err.contains("checked in"));
+    write_file(dir.filePath("f.sum"), sum.out);
+    const ToolRun check = run_tool(kChecksum, {"--check", "f.sum"}, in_dir(dir.path()));
+    QVERIFY2(check.exitCode == 0, check.err.constData());
+    QVERIFY(check.out.contains(": OK\n"));
+}
+
+void TstConsoleSets::checksumFileThatIsNoFile_data()
+{
+    // "The checksum file cannot be used" (8), for the join of a set and for --check alike;
+    // only a missing one is an input that is missing (3).
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<ChecksumFileKind>("kind");
+    QTest::addColumn<QByteArray>("says");
+    for (const QString &tool : {kSplitJoin, kChecksum}) {
+        const QString t = QFileInfo(tool).fileName();
+        QTest::newRow(qPrintable(t + ", a FIFO")) << tool << ChecksumFileKind::Fifo
+                                                 << QByteArray("o.checksum: is not a regular file");
+        QTest::newRow(qPrintable(t + ", a folder")) << tool << ChecksumFileKind::Folder
+                                                   << QByteArray("o.checksum: is a folder, not a file");
+        QTest::newRow(qPrintable(t + ", /dev/zero")) << tool << ChecksumFileKind::DevZero
+                                                    << QByteArray("o.checksum: is not a regular file");
+    }
+}
+
+void TstConsoleSets::checksumFileThatIsNoFile()
+{
+    QFETCH(QString, tool);
+    QFETCH(ChecksumFileKind, kind);
+    QFETCH(QByteArray, says);
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "0123456789");
+    QCOMPARE(run_tool(kSplitJoin, {"in", "5", "B", "N", "o"}, in_dir(dir.path())).exitCode, 0);
+    const QByteArray sumPath = QFile::encodeName(dir.filePath("o.checksum"));
+    switch (kind) {
+    case ChecksumFileKind::Fifo:
+        QVERIFY(mkfifo(sumPath.constData(), 0644) == 0);
+        break;
+    case ChecksumFileKind::Folder:
+        QVERIFY(QDir(dir.path()).mkdir("o.checksum"));
+        break;
+    case ChecksumFileKind::DevZero:
+        QVERIFY(symlink("/dev/zero", sumPath.constData()) == 0);
+        break;
+    }
+    const QStringList args = tool == kSplitJoin ? QStringList{"o.001", "joined"}
+                                                : QStringList{"--check", "o.checksum"};
+    const ToolRun r = run_tool(tool, args, in_dir(dir.path()));
+    QCOMPARE(r.exitCode, 8);
+    QVERIFY2(r.err.contains(says), r.err.constData());
+    QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+}
+
+void TstConsoleSets::blankLinesWithBlanksAreBlank()
+{
+    QTemporaryDir dir;
+    write_file(dir.filePath("f"), "abcde");
+    const ToolRun sum = run_tool(kChecksum, {"f", "N"}, in_dir(dir.path()));
+    QCOMPARE(sum.exitCode, 0);
+    write_file(dir.filePath("f.sum"), " \n" + sum.out + "\t \n  \n");
+    const ToolRun check = run_tool(kChecksum, {"--check", "f.sum"}, in_dir(dir.path()));
+    QVERIFY2(check.exitCode == 0, check.err.constData());
+}
+
+void TstConsoleSets::oneChunkIsNamedOnce()
+{
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "abc");
+    const ToolRun r = run_tool(kSplitJoin, {"in", "1", "K", "N", "o"}, in_dir(dir.path()));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains("into 1 chunk, o.001, in "), r.out.constData());
+}
+
+void TstConsoleSets::closedStdoutWithoutOutputs()
+{
+    // The work is done, and there is no output to keep: the message does not speak of any.
+    QTemporaryDir dir;
+    write_file(dir.filePath("a"), "abc");
+    RunOptions o = in_dir(dir.path());
+    o.closedStdout = true;
+    for (const QStringList &args : {QStringList{kChecksum, "a", "N"}, QStringList{kCompare, "a", "a", "Y", "N"}}) {
+        const ToolRun r = run_tool(args.first(), args.mid(1), o);
+        QCOMPARE(r.exitCode, 7);
+        QVERIFY2(r.err.endsWith(": cannot write to standard output; the work is done\n"), r.err.constData());
+    }
+}
+
+void TstConsoleSets::joinTimeCountsTheWholeRun()
+{
+    // The join's time (and so its rate) runs from its start: stopped for a second after listing
+    // its chunks, before it checks them, it reports at least that second.
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), random_bytes(3000, 10));
+    QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
+    StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-listed"));
+    QVERIFY(stopped(join.pid()));
+    QThread::msleep(1200);
+    join.resume();
+    const ToolRun r = join.finish();
+    QCOMPARE(r.exitCode, 0);
+    const QRegularExpressionMatch m = QRegularExpression(R"( in (\d+\.\d\d) s )").match(QString::fromUtf8(r.out));
+    QVERIFY2(m.hasMatch(), r.out.constData());
+    QVERIFY2(m.captured(1).toDouble() >= 1.0, r.out.constData());
+}
+
+void TstConsoleSets::lowMemoryFallsBackToOneReader()
+{
+    // Under a limit of the address space too small for a second thread's stack, a file long
+    // enough for two readers is read by one: the sums come out, with status 0.
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("no memory limit under AddressSanitizer");
+#endif
+    QTemporaryDir dir;
+    write_file(dir.filePath("big"), "");
+    QVERIFY(QFile::resize(dir.filePath("big"), qint64(80) << 20));
+    RunOptions o = in_dir(dir.path());
+    // The smallest limit a run of one reader gets by with, found by trying: then the second
+    // reader's stack (8 MiB) is past the limit.
+    size_t limit = 0;
+    for (size_t mb = 8; mb <= 64 && !limit; mb += 2) {
+        o.memoryLimit = mb << 20;
+        const ToolRun r = run_tool(kChecksum, {"big", "N"}, o);
+        if (r.exitCode == 0)
+            limit = mb;
+        else
+            QVERIFY2(r.err.count('\n') == 1 && !r.err.contains("Resource temporarily unavailable"),
+                     r.err.constData());
+    }
+    QVERIFY2(limit > 0, "no limit let the checksum tool run");
+    o.memoryLimit = limit << 20;
+    const ToolRun r = run_tool(kChecksum, {"big", "N"}, o);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith("SIZE (big) = 83886080\n"));
+}
+
+QTEST_GUILESS_MAIN(TstConsoleSets)
+#include "tst_console_sets.moc"
