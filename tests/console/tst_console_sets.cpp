@@ -584,7 +584,7 @@ void TstConsoleSets::lowMemoryFallsBackToOneReader()
     // The smallest limit a run of one reader gets by with, found by trying: then the second
     // reader's stack (8 MiB) is past the limit.
     size_t limit = 0;
-    for (size_t mb = 8; mb <= 64 && !limit; mb += 2) {
+    for (size_t mb = 4; mb <= 64 && !limit; ++mb) {
         o.memoryLimit = mb << 20;
         const ToolRun r = run_tool(kChecksum, {"big", "N"}, o);
         if (r.exitCode == 0)
