@@ -445,6 +445,9 @@ void TstConsoleLogic::relativeNames_data()
     QTest::newRow("absolute paths") << "<dir>/in/v.avi" << "<dir>/out/x.check" << "../in/v.avi";
 #ifndef _WIN32
     QTest::newRow("through a link") << "in/v.avi" << "link/x.check" << "../in/v.avi";
+#else
+    // "<long>": the folder in the long-path form, "\\?\C:\...".
+    QTest::newRow("long-path form") << "<long>\\in\\v.avi" << "<long>\\in\\dq.sum" << "v.avi";
 #endif
 }
 
@@ -462,8 +465,10 @@ void TstConsoleLogic::relativeNames()
 #ifndef _WIN32
     QVERIFY(QFile::link("out", "link"));
 #endif
-    const InputFile in(QFile::encodeName(target.replace("<dir>", dir.path())).toStdString());
-    const std::string fromFile = QFile::encodeName(from.replace("<dir>", dir.path())).toStdString();
+    const QString longForm = "\\\\?\\" + QDir::toNativeSeparators(dir.path());
+    const InputFile in(QFile::encodeName(target.replace("<dir>", dir.path()).replace("<long>", longForm)).toStdString());
+    const std::string fromFile =
+        QFile::encodeName(from.replace("<dir>", dir.path()).replace("<long>", longForm)).toStdString();
     QCOMPARE(QString::fromStdString(name_from_folder_of(in, fromFile)), expected);
     // The name leads to the file from the checksum file's folder.
     QCOMPARE(look_up(folder_part(fromFile) + name_from_folder_of(in, fromFile)).id, in.id());
