@@ -14,7 +14,11 @@
 #include <random>
 
 #include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -106,6 +110,74 @@ gid_t group_of(const QString &path)
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
 }
 
+// A tool run as `TOOL ARGS 2>file` from a terminal: stdin, stdout and the controlling terminal on
+// a pseudo-terminal, stderr on a file. `answer` is typed once "[y/N]" shows on the terminal; a run
+// that shows no question there within 20 s is killed.
+struct TtyRun {
+    int exitCode = -1; // -1: killed
+    QByteArray terminal, err;
+};
+
+TtyRun run_with_stderr_elsewhere(const QString &program, const QStringList &args, const QString &dir,
+                                 const QByteArray &answer)
+{
+    TtyRun r;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return r;
+    QTemporaryFile errFile;
+    if (!errFile.open())
+        return r;
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString &a : args)
+        words.push_back(a.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const QByteArray workDir = QFile::encodeName(dir);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(errFile.handle(), 2);
+        if (chdir(workDir.constData()) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(slave);
+    bool answered = false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buf[4096];
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0)
+                break; // EIO once the tool has ended
+            r.terminal.append(buf, n);
+        }
+        if (!answered && r.terminal.contains("[y/N]")) {
+            const QByteArray line = answer + "\n";
+            answered = write(master, line.constData(), size_t(line.size())) == line.size();
+        }
+        if (!answered && waited.elapsed() > 20000) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    if (WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
+    r.err = read_file(errFile.fileName());
+    return r;
+}
+
 // A harm done to a chunk while the join is stopped after listing the set.
 enum class ChunkHarm { RewrittenInPlace, DeletedAndRecreated, Touched };
 
@@ -141,6 +213,7 @@ private slots:
     void checksumFileThatIsNoFile();
     void blankLinesWithBlanksAreBlank();
     void oneChunkIsNamedOnce();
+    void questionShowsWithStderrRedirected();
     void closedStdoutWithoutOutputs();
     void joinTimeCountsTheWholeRun();
     void lowMemoryFallsBackToOneReader();
@@ -536,6 +609,21 @@ void TstConsoleSets::oneChunkIsNamedOnce()
     const ToolRun r = run_tool(kSplitJoin, {"in", "1", "K", "N", "o"}, in_dir(dir.path()));
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.contains("into 1 chunk, o.001, in "), r.out.constData());
+}
+
+void TstConsoleSets::questionShowsWithStderrRedirected()
+{
+    // `pieceout c.001 J 2>log` at a terminal: the question shows on the terminal (as rm -i
+    // asks), and stays in the log too.
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "abcdef");
+    QCOMPARE(run_tool(kSplitJoin, {"in", "3", "B", "N", "c"}, in_dir(dir.path())).exitCode, 0);
+    write_file(dir.filePath("J"), "old");
+    const TtyRun r = run_with_stderr_elsewhere(kSplitJoin, {"c.001", "J"}, dir.path(), "y");
+    QVERIFY2(r.terminal.contains("pieceout: J exists\r\npieceout: replace it? [y/N] "), r.terminal.constData());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.contains("pieceout: replace it? [y/N] "));
+    QCOMPARE(read_file(dir.filePath("J")), QByteArray("abcdef"));
 }
 
 void TstConsoleSets::closedStdoutWithoutOutputs()
