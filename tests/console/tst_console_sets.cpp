@@ -3,7 +3,7 @@
 // files are cleaned up, a replaced output is readable only by those who could read the inputs,
 // printed lines read back, and the small ones. The tools run as processes; races are set up at the
 // tools' test pause points (QUARNEL_TEST_PAUSE, console/cli/test_pause.h).
-#include "common/console_tools.h"
+#include "staged_tools.h"
 #include "test_files.h"
 #include "tool_runner.h"
 
@@ -22,31 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-using quarnel::ConsoleTool;
-
-QString name_of(ConsoleTool tool)
-{
-    const std::string_view name = quarnel::console_tool_name(tool);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-QString path_of(ConsoleTool tool) { return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + name_of(tool); }
-
-const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
-const QString kCompare = path_of(ConsoleTool::Compare);
-const QString kChecksum = path_of(ConsoleTool::Checksum);
-
-QByteArray random_bytes(qsizetype n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (char &c : b)
-        c = char(rng());
-    return b;
-}
-
-QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
 
 // The options of a run in `dir`, stopped at a pause point when one is named.
 RunOptions in_dir(const QString &dir, const QByteArray &pausePoint = {})

@@ -3,6 +3,7 @@
 #include "common/console_tools.h"
 #include "console/checksum_file/checksum_file.h"
 #include "reference_sums.h"
+#include "staged_tools.h"
 #include "test_files.h"
 #include "tool_runner.h"
 
@@ -27,36 +28,8 @@ namespace {
 
 using quarnel::ConsoleTool;
 
-// A tool's program name, from the tool table: it starts the tool's messages.
-QString name_of(ConsoleTool tool)
-{
-    const std::string_view name = quarnel::console_tool_name(tool);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-// The tools as the build stages them.
-QString path_of(ConsoleTool tool) { return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + name_of(tool); }
-
-const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
-const QString kCompare = path_of(ConsoleTool::Compare);
-const QString kChecksum = path_of(ConsoleTool::Checksum);
-const QString kSplitJoinName = name_of(ConsoleTool::SplitJoin);
-const QString kCompareName = name_of(ConsoleTool::Compare);
-const QString kChecksumName = name_of(ConsoleTool::Checksum);
-
 // Where the compare tool saves its report on `first`.
 QString report_of(const QString &first) { return first + "." + kCompareName + ".txt"; }
-
-QByteArray random_bytes(qsizetype n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (char &c : b)
-        c = char(rng());
-    return b;
-}
-
-QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
 
