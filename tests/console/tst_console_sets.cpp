@@ -191,6 +191,7 @@ private slots:
     void questionShowsWithStderrRedirected();
     void closedStdoutWithoutOutputs();
     void joinTimeCountsTheWholeRun();
+    void lowMemoryFallsBackToOneReader_data();
     void lowMemoryFallsBackToOneReader();
 
 private:
@@ -633,34 +634,42 @@ void TstConsoleSets::joinTimeCountsTheWholeRun()
     QVERIFY2(m.captured(1).toDouble() >= 1.0, r.out.constData());
 }
 
+void TstConsoleSets::lowMemoryFallsBackToOneReader_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args"); // "<n>": a fresh output name for each try
+    QTest::addColumn<QByteArray>("says");  // the start of what it prints when done
+    QTest::newRow("checksum") << kChecksum << QStringList{"big", "N"} << QByteArray("SIZE (big) = 83886080\n");
+    QTest::newRow("split with sums") << kSplitJoin << QStringList{"big", "10", "M", "Y", "p<n>"}
+                                     << QByteArray("pieceout: split big (80.0 MiB) into 8 chunks");
+}
+
 void TstConsoleSets::lowMemoryFallsBackToOneReader()
 {
     // Under a limit of the address space too small for a second thread's stack, a file long
-    // enough for two readers is read by one: the sums come out, with status 0.
+    // enough for two readers (or a split's two copying threads) is done by one thread: status 0.
+    // Below the limit that one thread needs, one line says what ran out, never the bare system
+    // error of a thread that could not start.
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("no memory limit under AddressSanitizer");
 #endif
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, says);
     QTemporaryDir dir;
     write_file(dir.filePath("big"), "");
     QVERIFY(QFile::resize(dir.filePath("big"), qint64(80) << 20));
     RunOptions o = in_dir(dir.path());
-    // The smallest limit a run of one reader gets by with, found by trying: then the second
-    // reader's stack (8 MiB) is past the limit.
-    size_t limit = 0;
-    for (size_t mb = 4; mb <= 64 && !limit; ++mb) {
+    ToolRun done;
+    for (size_t mb = 4; mb <= 64 && done.exitCode != 0; ++mb) {
         o.memoryLimit = mb << 20;
-        const ToolRun r = run_tool(kChecksum, {"big", "N"}, o);
-        if (r.exitCode == 0)
-            limit = mb;
-        else
-            QVERIFY2(r.err.count('\n') == 1 && !r.err.contains("Resource temporarily unavailable"),
-                     r.err.constData());
+        done = run_tool(tool, QStringList(args).replaceInStrings("<n>", QString::number(mb)), o);
+        if (done.exitCode != 0)
+            QVERIFY2(done.err.count('\n') == 1 && !done.err.contains("Resource temporarily unavailable"),
+                     done.err.constData());
     }
-    QVERIFY2(limit > 0, "no limit let the checksum tool run");
-    o.memoryLimit = limit << 20;
-    const ToolRun r = run_tool(kChecksum, {"big", "N"}, o);
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.startsWith("SIZE (big) = 83886080\n"));
+    QCOMPARE(done.exitCode, 0);
+    QVERIFY2(done.out.startsWith(says), done.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TstConsoleSets)
