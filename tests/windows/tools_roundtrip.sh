@@ -60,9 +60,9 @@ expect_err() { # WHAT TEXT: stderr holds TEXT
   if grep -qF -- "$2" <<<"$err"; then pass; else fail "$1: '$2' not in stderr: $err"; fi
 }
 
-no_leftovers() { # WHAT
+no_leftovers() { # WHAT: no temporary file and no run's lock file
   local left
-  left="$(find "$work" -name '.qbx-*.part')"
+  left="$(find "$work" -name '.qbx-*')"
   if [ -z "$left" ]; then pass; else fail "$1 left temporary files: $left"; fi
 }
 
