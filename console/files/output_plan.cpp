@@ -103,22 +103,35 @@ std::unique_ptr<TempOutput> OutputPlan::create(const std::string &target) const
     if (old.found && !old.folder) {
         // As cp does: a replaced file keeps its permissions and group, yet is never more open
         // than the inputs allow.
-        out->keep_attributes(for_group(old.permits & 0777 & permitted_, old.group), old.group);
+        settle_group(*out, old.permits & 0777 & permitted_, old.group);
         return out;
     }
     // A new file takes its group from the process or from a set-group-ID folder.
     native::FileFacts made;
     if (const native::Error error = native::facts(out->fd(), made); error.failed())
         error.raise(kExitOutput, shown_name(target));
-    if (const mode_t permits = for_group(made.permits, made.group); permits != made.permits)
-        if (const native::Error error = native::set_permits(out->fd(), permits); error.failed())
-            error.raise(kExitOutput, shown_name(target));
+    if (!group_may_read(made.group, readers_))
+        settle_group(*out, made.permits, made.group);
     return out;
 }
 
-mode_t OutputPlan::for_group(mode_t permits, uint32_t group) const
+void OutputPlan::settle_group(TempOutput &out, mode_t permits, uint32_t group) const
 {
-    return group_may_read(group, readers_) ? permits : permits & ~mode_t(070);
+    if (!group_may_read(group, readers_)) {
+        // The inputs' own group where they share one: the output is then as readable as they.
+        std::optional<uint32_t> shared;
+        bool one = true;
+        for (const KeptInput &in : readers_)
+            if (!(in.permits & 0004)) {
+                one = one && (!shared || *shared == in.group);
+                shared = in.group;
+            }
+        if (one && shared && group_may_read(*shared, readers_))
+            group = *shared;
+        else
+            permits &= ~mode_t(070);
+    }
+    out.keep_attributes(permits, group);
 }
 
 std::unique_ptr<TempOutput> open_destination(const std::string &tool, const std::string &target,

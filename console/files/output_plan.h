@@ -45,8 +45,8 @@ mode_t output_mode(const std::vector<KeptInput> &inputs);
 
 // May the members of `group` read every input? Only where each input lets everyone read it, or
 // belongs to that group and lets its group read it. An output keeps group permissions only for
-// such a group: a replaced file's group, or the group a new file gets from its folder, may be
-// one that could not read the inputs.
+// such a group: a replaced file's group, or the group a new file gets from the process or its
+// folder, may be one that could not read the inputs (the output then takes the inputs' group).
 bool group_may_read(uint32_t group, const std::vector<KeptInput> &inputs);
 
 class OutputPlan {
@@ -67,9 +67,10 @@ public:
     const std::vector<std::string> &targets() const { return targets_; }
 
 private:
-    // The permissions an output of `group` may have: without the group's where that group
-    // could not read the inputs.
-    mode_t for_group(mode_t permits, uint32_t group) const;
+    // Gives the output these permissions and group where that group may read every input; else
+    // the inputs' own group, where they share one that may and the system allows it; else no
+    // permissions for its group.
+    void settle_group(TempOutput &out, mode_t permits, uint32_t group) const;
 
     std::vector<std::string> targets_;
     std::vector<std::string> stale_;

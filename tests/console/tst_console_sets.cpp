@@ -182,6 +182,7 @@ private slots:
     void liveRunsAndOtherSetsKeepTheirFiles();
     void outputsNotReadableByAGroupThatCouldNotReadTheInput_data();
     void outputsNotReadableByAGroupThatCouldNotReadTheInput();
+    void reportOnInputsOfTwoGroups();
     void printedLinesReadBack_data();
     void printedLinesReadBack();
     void checksumFileThatIsNoFile_data();
@@ -423,25 +424,28 @@ void TstConsoleSets::liveRunsAndOtherSetsKeepTheirFiles()
 
 void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput_data()
 {
-    // The input is 640; the old output (when there is one) is 660 and belongs to another group
-    // (or the input's group is that group). Every tool, every kind of output.
+    // The inputs are 640, of the test's own group or of a group made for the test ("other"); the
+    // old output (when there is one) is 660 and of the other group. Every tool, every kind of
+    // output: a group that could not read the inputs never may read the output. The output takes
+    // the inputs' group where they share one, else loses its group's permissions.
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("output");
-    QTest::addColumn<bool>("inputInGroup"); // the input belongs to the test's group
-    QTest::addColumn<bool>("setgidFolder"); // a new output in a folder of the test's group
+    QTest::addColumn<bool>("inputsInOther"); // else in the test's own group
+    QTest::addColumn<bool>("setgidFolder"); // a new output in a set-group-ID folder of the other group
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("outputInOther"); // the output's group, where it may read
     const QStringList join{"c.001", "J"}, split{"s", "3", "B", "N", "c"}, sum{"s", "Y", "sums"},
         compare{"s", "s2", "Y", "Y"};
-    QTest::newRow("join replaces") << kSplitJoin << join << "J" << false << false << 0600;
-    QTest::newRow("join replaces, the group may read") << kSplitJoin << join << "J" << true << false << 0640;
-    QTest::newRow("split replaces a chunk") << kSplitJoin << split << "c.001" << false << false << 0600;
-    QTest::newRow("checksum file replaced") << kChecksum << sum << "sums" << false << false << 0600;
-    QTest::newRow("report replaced") << kCompare << compare << "s.twinscan.txt" << false << false << 0600;
-    QTest::newRow("new join in a set-group-ID folder") << kSplitJoin << join << "J" << false << true << 0600;
+    QTest::newRow("join replaces") << kSplitJoin << join << "J" << false << false << 0640 << false;
+    QTest::newRow("join replaces, the group may read") << kSplitJoin << join << "J" << true << false << 0640 << true;
+    QTest::newRow("split replaces a chunk") << kSplitJoin << split << "c.001" << false << false << 0640 << false;
+    QTest::newRow("checksum file replaced") << kChecksum << sum << "sums" << false << false << 0640 << false;
+    QTest::newRow("report replaced") << kCompare << compare << "s.twinscan.txt" << false << false << 0640 << false;
+    QTest::newRow("new join in a set-group-ID folder") << kSplitJoin << join << "J" << false << true << 0640 << false;
     QTest::newRow("new checksum file in a set-group-ID folder")
-        << kChecksum << sum << "sums" << false << true << 0600;
-    QTest::newRow("new, the folder's group may read") << kSplitJoin << join << "J" << true << true << 0640;
+        << kChecksum << sum << "sums" << false << true << 0640 << false;
+    QTest::newRow("new, the folder's group may read") << kSplitJoin << join << "J" << true << true << 0640 << true;
 }
 
 void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput()
@@ -449,30 +453,32 @@ void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput()
     QFETCH(QString, tool);
     QFETCH(QStringList, args);
     QFETCH(QString, output);
-    QFETCH(bool, inputInGroup);
+    QFETCH(bool, inputsInOther);
     QFETCH(bool, setgidFolder);
     QFETCH(int, mode);
+    QFETCH(bool, outputInOther);
     if (group_.isEmpty())
         QSKIP("needs root, to make a group of its own with groupadd");
     const gid_t other = group_id(group_);
+    const gid_t inputs = inputsInOther ? other : getegid();
     QTemporaryDir top;
     const QString dir = top.filePath("d");
     QVERIFY(QDir().mkdir(dir));
     RunOptions o = answering_yes(dir);
     o.umask = 022;
     auto in = [&](const QString &name) { return dir + "/" + name; };
+    auto make_input = [&](const QString &name, gid_t group) {
+        QVERIFY(chmod(QFile::encodeName(in(name)).constData(), 0640) == 0);
+        set_owner_group(in(name), group);
+    };
     write_file(in("s"), "secret");
     write_file(in("s2"), "secret");
-    for (const char *name : {"s", "s2"}) {
-        QVERIFY(chmod(QFile::encodeName(in(name)).constData(), 0640) == 0);
-        set_owner_group(in(name), inputInGroup ? other : getegid());
-    }
+    make_input("s", inputs);
+    make_input("s2", inputs);
     if (tool == kSplitJoin && args.first() == "c.001") { // the chunks are the inputs
         QCOMPARE(run_tool(kSplitJoin, {"s", "3", "B", "N", "c"}, in_dir(dir)).exitCode, 0);
-        for (const QString &c : {"c.001", "c.002"}) {
-            set_owner_group(in(c), inputInGroup ? other : getegid());
-            QVERIFY(chmod(QFile::encodeName(in(c)).constData(), 0640) == 0);
-        }
+        make_input("c.001", inputs);
+        make_input("c.002", inputs);
     }
     if (setgidFolder) {
         set_owner_group(dir, other);
@@ -483,10 +489,31 @@ void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput()
         QVERIFY(chmod(QFile::encodeName(in(output)).constData(), 0660) == 0);
     }
     const ToolRun r = run_tool(tool, args, o);
-    QVERIFY2(r.exitCode == 0 || (tool == kCompare && r.exitCode == 0), r.err.constData());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
     QCOMPARE(QString::number(mode_of(in(output)), 8), QString::number(mode, 8));
-    if (mode & 070) // kept: then it is the group that may read the input
-        QCOMPARE(group_of(in(output)), other);
+    QCOMPARE(group_of(in(output)), outputInOther ? other : getegid());
+}
+
+void TstConsoleSets::reportOnInputsOfTwoGroups()
+{
+    // Two inputs of two groups that each only their own group may read: no group may read the
+    // report, which replaces one of either group.
+    if (group_.isEmpty())
+        QSKIP("needs root, to make a group of its own with groupadd");
+    const gid_t other = group_id(group_);
+    QTemporaryDir dir;
+    write_file(dir.filePath("a"), "secret");
+    write_file(dir.filePath("b"), "secret");
+    for (const char *name : {"a", "b"})
+        QVERIFY(chmod(QFile::encodeName(dir.filePath(name)).constData(), 0640) == 0);
+    set_owner_group(dir.filePath("b"), other);
+    const QString report = dir.filePath("a.twinscan.txt");
+    write_file(report, "old");
+    set_owner_group(report, other);
+    QVERIFY(chmod(QFile::encodeName(report).constData(), 0664) == 0);
+    const ToolRun r = run_tool(kCompare, {"a", "b", "Y", "Y"}, answering_yes(dir.path()));
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(QString::number(mode_of(report), 8), QString("600"));
 }
 
 void TstConsoleSets::printedLinesReadBack_data()
