@@ -379,7 +379,7 @@ void TstConsoleSets::leftoversOfAKilledSplitGo()
     QCOMPARE(run_tool(kSplitJoin, {"old", "2", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
     // Stopped at the pause point, then killed there when its time runs out.
     const ToolRun killed = run_tool(kSplitJoin, {"new", "2", "B", "Y", "o"},
-                                    answering_yes(dir.path(), "set-moved-aside", 3));
+                                    answering_yes(dir.path(), "set-moved-aside", 5));
     QCOMPARE(killed.signal, SIGKILL);
     const QStringList left = leftovers(dir.path());
     // The old first chunk and .005 to .007 moved aside, and the run's lock.
