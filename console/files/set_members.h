@@ -14,8 +14,8 @@ namespace quarnel {
 constexpr uint64_t kGapLookahead = 10;
 
 // The numbers of the chunks of `base` past `last` that a join of the set BASE.001 to BASE.last
-// would see: each one that exists within kGapLookahead + 1 numbers of the one before it (or of
-// `last`), in order. A join refuses the set when there are any; a split removes them with the set
+// would see: each one that exists with at most kGapLookahead numbers missing between it and the
+// one before (or `last`), in order. A join refuses the set when there are any; a split removes them with the set
 // it replaces; --check reports them.
 std::vector<uint64_t> chunks_after(const std::string &base, uint64_t last);
 
