@@ -1027,25 +1027,21 @@ void TstConsoleLogic::joinCopiesListedSizes()
     copy_chunks(chunks, same.fd(), "same", [](uint64_t) {});
     same.commit();
     QCOMPARE(read_file(dir.filePath("same")), QByteArray("aaaabbbbcccc"));
+    // Copying `listed` into `name` fails on `chunk`, and leaves no output.
+    auto refused = [&](const std::vector<Chunk> &listed, const char *name, const QString &chunk) {
+        const auto [code, why] = error_of([&] {
+            TempOutput out(path_of(dir, name), 0644);
+            copy_chunks(listed, out.fd(), name, [](uint64_t) {});
+            out.commit();
+        });
+        QCOMPARE(code, int(kExitInput));
+        QVERIFY2(why.contains(chunk + ": replaced or changed while the set was read"), qPrintable(why));
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+    };
     write_file(dir.filePath("v.003"), "cccc+");
-    const auto [grownCode, grownWhy] = error_of([&] {
-        TempOutput out(path_of(dir, "grown"), 0644);
-        copy_chunks(chunks, out.fd(), "grown", [](uint64_t) {});
-        out.commit();
-    });
-    QCOMPARE(grownCode, int(kExitInput));
-    QVERIFY2(grownWhy.contains("v.003: replaced or changed while the set was read"), qPrintable(grownWhy));
-    QVERIFY(!QFile::exists(dir.filePath("grown")));
-
+    refused(chunks, "grown", "v.003");
     QVERIFY(QFile::resize(dir.filePath("v.002"), 3));
-    const auto [code, message] = error_of([&] {
-        TempOutput out(path_of(dir, "short"), 0644);
-        copy_chunks(chunks, out.fd(), "short", [](uint64_t) {});
-        out.commit();
-    });
-    QCOMPARE(code, int(kExitInput));
-    QVERIFY2(message.contains("v.002: replaced or changed while the set was read"), qPrintable(message));
-    QVERIFY(!QFile::exists(dir.filePath("short")));
+    refused(chunks, "short", "v.002");
 
     // A chunk replaced by another file of the same size (a split of the same name meanwhile):
     // the set is no longer the one listed.
@@ -1054,14 +1050,7 @@ void TstConsoleLogic::joinCopiesListedSizes()
     write_file(dir.filePath("new"), "AAAA"); // made while the old one is there: another file
     QVERIFY(QFile::remove(dir.filePath("v.001")));
     QVERIFY(QFile::rename(dir.filePath("new"), dir.filePath("v.001")));
-    const auto [replaced, why] = error_of([&] {
-        TempOutput out(path_of(dir, "mixed"), 0644);
-        copy_chunks(listed, out.fd(), "mixed", [](uint64_t) {});
-        out.commit();
-    });
-    QCOMPARE(replaced, int(kExitInput));
-    QVERIFY2(why.contains("v.001: replaced or changed while the set was read"), qPrintable(why));
-    QVERIFY(!QFile::exists(dir.filePath("mixed")));
+    refused(listed, "mixed", "v.001");
 }
 
 void TstConsoleLogic::progressLine_data()
