@@ -41,16 +41,6 @@ bool ends_with(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-void write_label(NativeFile file)
-{
-    for (size_t done = 0; done < g_label.size();) {
-        size_t put = 0;
-        if (native::write_some(file, g_label.data() + done, g_label.size() - done, put).failed() || put == 0)
-            return;
-        done += put;
-    }
-}
-
 // This run's lock in `folder`, taken at the first name it needs there. A tag that a lock of
 // another run already has is given up for a fresh one.
 const RunLock &lock_in(const std::string &folder)
@@ -61,11 +51,9 @@ const RunLock &lock_in(const std::string &folder)
     RunLock lock{folder, random_hex(), {}, kNoFile};
     for (int attempt = 0; attempt < 100; ++attempt) {
         lock.path = folder + std::string(kPrefix) + lock.tag + std::string(kLock);
-        const native::Error error = native::create_locked(lock.path, lock.file);
-        if (!error.failed()) {
-            write_label(lock.file);
+        const native::Error error = native::create_locked(lock.path, g_label, lock.file);
+        if (!error.failed())
             break;
-        }
         if (!error.already_exists())
             break; // the names still carry the tag; they are only never taken for a dead run's
         lock.tag = random_hex();

@@ -160,8 +160,9 @@ Error list_folder(const std::string &folder, std::vector<std::string> &names);
 
 // Run locks: a file that a run holds locked as long as it lives (a killed run's lock goes with
 // it), so that another run can tell its temporary files from those of a run that is gone.
-// Creates a new file at path (refusing an existing entry) and locks it.
-Error create_locked(const std::string &path, NativeFile &file);
+// Creates a new file at path holding `text` (refusing an existing entry) and locks it; where the
+// system can, the file appears under its name with its text and its lock at once.
+Error create_locked(const std::string &path, const std::string &text, NativeFile &file);
 // Opens an existing file and locks it; fails while a live run holds it.
 Error lock_if_free(const std::string &path, NativeFile &file);
 

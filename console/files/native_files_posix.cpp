@@ -234,15 +234,27 @@ Error list_folder(const std::string &folder, std::vector<std::string> &names)
     return {};
 }
 
-Error create_locked(const std::string &path, NativeFile &file)
+Error create_locked(const std::string &path, const std::string &text, NativeFile &file)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Written and locked while it has no name, then linked: no other run ever finds it empty or
+    // unlocked. Where the file system has no unnamed files, created under its name.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return Error::last();
-    if (::flock(fd, LOCK_EX) != 0) {
-        const Error error = Error::last();
+    Error error;
+    if (::flock(fd, LOCK_EX) != 0 || ::write(fd, text.data(), text.size()) != ssize_t(text.size()))
+        error = Error::last();
+    else if (unnamed && ::linkat(AT_FDCWD, proc_path(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        error = Error::last();
+    if (error.failed()) {
         ::close(fd);
-        ::unlink(path.c_str());
+        if (!unnamed)
+            ::unlink(path.c_str());
         return error;
     }
     file = fd;

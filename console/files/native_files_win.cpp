@@ -257,12 +257,19 @@ Error list_folder(const std::string &folder, std::vector<std::string> &names)
 
 // A run holds its lock file open without sharing deletion or writing; nobody else can open it
 // with sharing none while the run lives.
-Error create_locked(const std::string &path, NativeFile &file)
+Error create_locked(const std::string &path, const std::string &text, NativeFile &file)
 {
     const HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return Error::last();
+    DWORD put = 0;
+    if (!WriteFile(h, text.data(), DWORD(text.size()), &put, nullptr) || put != text.size()) {
+        const Error error = Error::last();
+        CloseHandle(h);
+        DeleteFileW(wide_path(path).c_str());
+        return error;
+    }
     file = h;
     return {};
 }
