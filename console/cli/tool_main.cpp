@@ -18,6 +18,12 @@
 
 namespace quarnel {
 
+namespace {
+std::string g_toolName; // of the tool that run_tool() runs
+} // namespace
+
+void print_note(const std::string &text) { print_err(g_toolName + ": " + text + "\n"); }
+
 int usage_error(const ToolInfo &info, const std::string &error)
 {
     print_err(info.name + ": " + printable_text(error, 65536) + "\nusage: " + info.usage + "\n(" +
@@ -88,6 +94,7 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
 int run_tool(const ToolInfo &info, int argc, char **argv,
              const std::function<int(const std::vector<std::string> &)> &body)
 {
+    g_toolName = info.name;
     install_interrupt_handlers();
     prepare_console_streams();
     const int status = run_body(info, command_line_words(argc, argv), body);

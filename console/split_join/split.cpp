@@ -31,7 +31,7 @@ namespace {
 void share_work(const std::function<void()> &work)
 {
     std::exception_ptr theirs;
-    std::optional<std::thread> helper = try_start_thread([&] {
+    std::optional<std::thread> helper = try_start_thread("a second copying thread", [&] {
         try {
             work();
         } catch (...) {

@@ -120,7 +120,7 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
 
     SharedRange range(in, offset, len, slice, progress);
     // Without a second thread (low memory) this one takes every slice.
-    std::optional<std::thread> helper = try_start_thread([&] {
+    std::optional<std::thread> helper = try_start_thread("a second reader", [&] {
         const ReadBuffer own;
         range.read(own);
     });

@@ -674,9 +674,9 @@ void TstConsoleSets::lowMemoryFallsBackToOneReader_data()
 void TstConsoleSets::lowMemoryFallsBackToOneReader()
 {
     // Under a limit of the address space too small for a second thread's stack, a file long
-    // enough for two readers (or a split's two copying threads) is done by one thread: status 0.
-    // Below the limit that one thread needs, one line says what ran out, never the bare system
-    // error of a thread that could not start.
+    // enough for two readers (or a split's two copying threads) is done by one thread: status 0,
+    // and one line says so. Below the limit that one thread needs, a line says what ran out,
+    // never the bare system error of a thread that could not start.
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("no memory limit under AddressSanitizer");
 #endif
@@ -691,12 +691,15 @@ void TstConsoleSets::lowMemoryFallsBackToOneReader()
     for (size_t mb = 4; mb <= 64 && done.exitCode != 0; ++mb) {
         o.memoryLimit = mb << 20;
         done = run_tool(tool, QStringList(args).replaceInStrings("<n>", QString::number(mb)), o);
-        if (done.exitCode != 0)
-            QVERIFY2(done.err.count('\n') == 1 && !done.err.contains("Resource temporarily unavailable"),
+        if (done.exitCode != 0) // what ran out is named, never the bare system error alone
+            QVERIFY2(done.err.count('\n') <= 2 && !done.err.contains(": Resource temporarily unavailable\n"),
                      done.err.constData());
     }
     QCOMPARE(done.exitCode, 0);
     QVERIFY2(done.out.startsWith(says), done.out.constData());
+    // It did fall back: one line says so.
+    QVERIFY2(done.err.contains(": cannot start a second ") && done.err.contains("; going on with one\n"),
+             done.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TstConsoleSets)
