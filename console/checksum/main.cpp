@@ -22,8 +22,9 @@ const ToolInfo kInfo{kChecksumName,
                          kChecksumName + " --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
                      "to OUTPUT as a tagged checksum file. --check FILE checks every file listed in "
-                     "the checksum file FILE (names relative to its folder, absolute ones as they are; a file named --check is "
-                     "./--check) and prints NAME: OK, FAILED, MISSING or UNREADABLE for each"};
+                     "the checksum file FILE (names relative to its folder, absolute ones as they "
+                     "are; a file named --check is ./--check) and prints NAME: OK, FAILED, MISSING "
+                     "or UNREADABLE for each"};
 
 int run(const std::vector<std::string> &args)
 {
