@@ -1,6 +1,8 @@
 // Pause points for the tests of races: with QUARNEL_TEST_PAUSE naming a point, the tool stops
-// there (SIGSTOP to itself) until it is continued (SIGCONT) or killed, so that a test can change
-// the files at a known moment. Without the variable, or on Windows, a point does nothing.
+// there until the test lets it go on, so that the test can change the files at a known moment: on
+// POSIX it stops itself (SIGSTOP) until it is continued (SIGCONT) or killed; on Windows it makes
+// "<point>.paused" in its current folder and waits until that file is gone. Without the variable
+// a point does nothing.
 #pragma once
 
 namespace quarnel {
