@@ -356,10 +356,10 @@ no_leftovers "failed runs"
 if [ -n "$linux_tools" ] && [ ! -x "$linux_tools/$checksum" ]; then
   fail "no Linux tools in $linux_tools"
 elif [ -n "$linux_tools" ]; then
-  linux_out="$(cd "$work" && "$linux_tools/$checksum" "$input" N | grep -v "^$checksum:")"
+  linux_out="$(cd "$work" && "$linux_tools/$checksum" "$input" N 2>/dev/null | grep -v "^$checksum:")"
   [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$win_sums")" ] && pass ||
     fail "Linux and Windows sums differ: $linux_out / $win_sums"
-  linux_out="$(cd "$work" && "$linux_tools/$checksum" large.bin N | grep -v "^$checksum:")"
+  linux_out="$(cd "$work" && "$linux_tools/$checksum" large.bin N 2>/dev/null | grep -v "^$checksum:")"
   [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$large_sums")" ] && pass ||
     fail "Linux and Windows sums of the large file differ: $linux_out / $large_sums"
   (cd "$work" && "$linux_tools/$checksum" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||
