@@ -22,8 +22,9 @@ const ToolInfo kInfo{kChecksumName,
                          kChecksumName + " --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
                      "to OUTPUT as a tagged checksum file. --check FILE checks every file listed in "
-                     "the checksum file FILE (names relative to its folder; a file named --check is "
-                     "./--check) and prints NAME: OK, FAILED, MISSING or UNREADABLE for each"};
+                     "the checksum file FILE (names relative to its folder, absolute ones as they "
+                     "are; a file named --check is ./--check) and prints NAME: OK, FAILED, MISSING "
+                     "or UNREADABLE for each"};
 
 int run(const std::vector<std::string> &args)
 {
@@ -58,7 +59,9 @@ int run(const std::vector<std::string> &args)
         write_text(out->fd(), o.output, format_checksum_entries({{savedName, sums}}));
         out->commit();
     }
-    print_out(kChecksumName + ": " + format_bytes(sums.size) +
+    // The summary on stderr: stdout holds the checksum lines alone, so that it can be saved and
+    // read back with --check.
+    print_err(kChecksumName + ": " + format_bytes(sums.size) +
               format_text(" checked in %.2f s (%s)", secs, format_rate(sums.size, secs).c_str()) +
               (out ? ", saved to " + shown_name(o.output) : "") + "\n");
     return kExitOk;

@@ -8,6 +8,7 @@
 #include "console/cli/progress.h"
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
+#include "console/files/set_members.h"
 #include "console/sums/sum_file.h"
 
 namespace quarnel {
@@ -67,7 +68,7 @@ Checked check_one(const ChecksumEntry &e, const std::string &path, Progress &pro
 
 int verify_listed_files(const std::string &checkFile)
 {
-    const ParsedChecksums parsed = read_checksum_file(checkFile);
+    const ParsedChecksums parsed = read_checksum_file(InputFile(checkFile, kExitChecksumFile));
     if (!parsed.error.empty())
         throw ToolError{kExitChecksumFile, shown_name(checkFile) + ": " + parsed.error};
     if (parsed.entries.empty())
@@ -115,6 +116,12 @@ int verify_listed_files(const std::string &checkFile)
         }
         (void)standard_output_ok();
     }
+    // A chunk past the listed ones makes a join refuse the set: --check does not pass it either.
+    const std::vector<std::string> unlisted =
+        wholeFile ? chunks_past_listed(checkFile, parsed.entries.size() - 1) : std::vector<std::string>();
+    for (const std::string &name : unlisted)
+        print_out(shown_name(name) + ": NOT LISTED (a chunk of the set past the listed ones; a join refuses the set)\n");
+    failed += unlisted.size();
     const double secs = progress.finish();
     print_out(kChecksumName + ": " + count_of(parsed.entries.size(), "file") +
               format_text(" checked in %.2f s: ", secs) + std::to_string(ok) + " OK, " +

@@ -129,7 +129,7 @@ bool ChecksumParser::add_line(const std::string &text)
     std::string l = text;
     if (lineNo_ == 1 && l.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
         l.erase(0, kByteOrderMark.size());
-    if (l.empty() || l[0] == '#')
+    if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#') // blank (blanks only) or a comment
         return true;
     const bool escaped = l[0] == '\\';
     if (escaped)

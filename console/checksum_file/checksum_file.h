@@ -7,6 +7,7 @@
 // "\xNN", the escapes of names as the tools show them, and a UTF-8 byte-order mark at the start.
 #pragma once
 
+#include "console/cli/printable.h"
 #include "console/sums/sums.h"
 
 #include <map>
@@ -35,9 +36,10 @@ struct ParsedChecksums {
     std::string error;                  // empty when the whole text was understood
 };
 
-// No file name is longer than PATH_MAX; escaped, a name takes at most twice its bytes.
+// No file name is longer than PATH_MAX; escaped as the tools print it, a name takes at most
+// kMostEscapedPerByte times its bytes.
 constexpr size_t kMaxChecksumName = 4096;
-constexpr size_t kMaxChecksumLine = 2 * kMaxChecksumName + 64;
+constexpr size_t kMaxChecksumLine = kMostEscapedPerByte * kMaxChecksumName + 64;
 // A split makes at most a million chunks; with the whole file that many entries.
 constexpr size_t kMaxChecksumEntries = 1000001;
 

@@ -22,6 +22,10 @@ void prepare_console_streams();
 // code page; redirected, and on POSIX, it is written as bytes.
 void print_out(std::string_view text);
 void print_err(std::string_view text);
+// A question to the person at the console: on stderr, and also on the terminal itself
+// (/dev/tty, or the console on Windows) when stderr goes elsewhere, as rm -i does, so that a
+// redirected stderr does not leave the tool waiting for an answer to a question nobody sees.
+void print_question(std::string_view text);
 // Flushes standard output; false when anything printed to it was lost (closed or broken).
 bool standard_output_ok();
 

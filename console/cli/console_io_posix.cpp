@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -24,6 +25,25 @@ void print_err(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+void print_question(std::string_view text)
+{
+    print_err(text);
+    if (::isatty(STDERR_FILENO) == 1)
+        return;
+    const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return; // no terminal: the answer cannot come from one either (stdin is checked first)
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(tty, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(tty);
 }
 
 bool standard_output_ok() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }

@@ -113,6 +113,27 @@ void print_err(std::string_view text)
     std::fflush(stderr);
 }
 
+void print_question(std::string_view text)
+{
+    print_err(text);
+    if (is_console(STD_ERROR_HANDLE))
+        return;
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    std::string lines;
+    for (char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    const std::u16string wide = utf8_to_utf16(lines);
+    DWORD put = 0;
+    (void)WriteConsoleW(console, wide.data(), DWORD(wide.size()), &put, nullptr);
+    CloseHandle(console);
+}
+
 bool standard_output_ok() { return std::fflush(stdout) == 0 && !std::ferror(stdout) && !g_outLost; }
 
 void wake_answer_reader()

@@ -17,6 +17,9 @@ namespace quarnel {
 bool name_needs_escape(std::string_view name);
 // The name with every byte that needs it escaped, without the leading backslash.
 std::string escape_name(std::string_view name);
+// The most bytes that one byte of a name takes escaped ("\xNN"): whatever reads back the lines
+// the tools print takes names of N bytes in this many times N.
+constexpr size_t kMostEscapedPerByte = 4;
 
 // The one way a name is shown: as it is, or "\" + escape_name(name) when it needs escaping. A
 // name that shows longer than maxBytes is cut and ends in "... (N bytes)".

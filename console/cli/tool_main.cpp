@@ -6,15 +6,23 @@
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
+#include "console/files/leftovers.h"
 #include "console/files/safe_output.h"
 
 #include <exception>
+#include <new>
 
 #ifndef QUARNEL_VERSION
 #error "QUARNEL_VERSION comes from project() in the top-level CMakeLists.txt"
 #endif
 
 namespace quarnel {
+
+namespace {
+std::string g_toolName; // of the tool that run_tool() runs
+} // namespace
+
+void print_note(const std::string &text) { print_err(g_toolName + ": " + text + "\n"); }
 
 int usage_error(const ToolInfo &info, const std::string &error)
 {
@@ -51,8 +59,10 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
         if (!standard_output_ok()) {
             // A closed or broken stdout loses only the report: a status of its own, so that the
             // caller does not take kept outputs for missing ones.
+            // "Outputs kept" only where there are some.
+            const bool kept = rc == kExitOk && committed_outputs() > 0;
             print_err(info.name + ": cannot write to standard output; the work is done" +
-                      (rc == kExitOk ? " and its outputs kept\n" : "\n"));
+                      (kept ? " and its outputs kept\n" : "\n"));
             return rc == kExitOk ? kExitStdout : rc;
         }
         return rc;
@@ -69,6 +79,10 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
         // the message from reaching the terminal raw.
         print_err(info.name + ": " + printable_text(e.message, 65536) + "\n");
         return e.code;
+    } catch (const std::bad_alloc &) {
+        // One line that says what ran out (the partial outputs are gone already).
+        print_err(info.name + ": out of memory (a memory limit such as ulimit -v?); nothing more was written\n");
+        return kExitOutput;
     } catch (const std::exception &e) {
         print_err(info.name + ": " + printable_text(e.what()) + "\n");
         return kExitOutput;
@@ -80,9 +94,11 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
 int run_tool(const ToolInfo &info, int argc, char **argv,
              const std::function<int(const std::vector<std::string> &)> &body)
 {
+    g_toolName = info.name;
     install_interrupt_handlers();
     prepare_console_streams();
     const int status = run_body(info, command_line_words(argc, argv), body);
+    release_run_locks();
     hold_own_console(info.name.c_str(), status);
     return status;
 }

@@ -21,6 +21,10 @@ struct ToolInfo {
 int run_tool(const ToolInfo &info, int argc, char **argv,
              const std::function<int(const std::vector<std::string> &)> &body);
 
+// A line on stderr from inside the work, "<name>: <text>", for what the user should know but that
+// changes no result (the name of the tool that run_tool() runs).
+void print_note(const std::string &text);
+
 // For body(): prints "<name>: <error>" and the usage, returns kExitUsage.
 int usage_error(const ToolInfo &info, const std::string &error);
 void print_help(const ToolInfo &info);

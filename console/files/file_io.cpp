@@ -54,18 +54,18 @@ ReadBuffer::ReadBuffer() : data_(static_cast<uint8_t *>(::operator new(kBlock, k
 
 ReadBuffer::~ReadBuffer() { ::operator delete(data_, kPageAlign); }
 
-InputFile::InputFile(const std::string &path) : path_(path)
+InputFile::InputFile(const std::string &path, ExitCode notAFile) : path_(path)
 {
     // Opening a device (CON, COM1, ...) could wait for ever or read from the console.
     if (is_device_name(path))
-        throw ToolError{kExitInput, shown_name(path) + ": is a device, not a file"};
+        throw ToolError{notAFile, shown_name(path) + ": is a device, not a file"};
     NativeFile file = kNoFile;
     if (const native::Error error = native::open_input(path, file); error.failed()) {
         if (error.is_folder())
-            throw ToolError{kExitInput, shown_name(path) + ": is a folder, not a file"};
+            throw ToolError{notAFile, shown_name(path) + ": is a folder, not a file"};
         error.raise(kExitInput, shown_name(path));
     }
-    take(file);
+    take(file, notAFile);
 }
 
 InputFile::InputFile(const std::string &name, NativeFile file) : path_(name)
@@ -73,31 +73,31 @@ InputFile::InputFile(const std::string &name, NativeFile file) : path_(name)
     NativeFile copy = kNoFile;
     if (const native::Error error = native::duplicate(file, copy); error.failed())
         error.raise(kExitInput, shown_name(name));
-    take(copy);
+    take(copy, kExitInput);
 }
 
 InputFile::InputFile(InputFile &&other) noexcept
     : path_(std::move(other.path_)), fd_(other.fd_), size_(other.size_), id_(other.id_),
-      mode_(other.mode_), stamp_(other.stamp_)
+      mode_(other.mode_), group_(other.group_), stamp_(other.stamp_)
 {
     other.fd_ = kNoFile;
 }
 
-void InputFile::take(NativeFile file)
+void InputFile::take(NativeFile file, ExitCode notAFile)
 {
     fd_ = file;
-    auto refuse = [&](const std::string &why) {
+    auto refuse = [&](const std::string &why, int code) {
         (void)native::close(fd_);
         fd_ = kNoFile;
-        throw ToolError{kExitInput, shown_name(path_) + ": " + why};
+        throw ToolError{code, shown_name(path_) + ": " + why};
     };
     native::FileFacts facts;
     if (const native::Error error = native::facts(fd_, facts); error.failed())
-        refuse(error.text());
+        refuse(error.text(), kExitInput);
     if (facts.kind == native::FileKind::Folder)
-        refuse("is a folder, not a file");
+        refuse("is a folder, not a file", notAFile);
     if (facts.kind != native::FileKind::Regular)
-        refuse("is not a regular file");
+        refuse("is not a regular file", notAFile);
     if (facts.size == 0) {
         // Files of /proc and /sys, and device files on Windows, report no size yet give data:
         // every plan (chunk count, SIZE, progress) rests on the size, and such contents change
@@ -106,11 +106,13 @@ void InputFile::take(NativeFile file)
         size_t got = 0;
         if (!native::read_some_at(fd_, 0, &probe, 1, got).failed() && got > 0)
             refuse("reports a size of 0 but holds data (a pseudo-file); copy it to a regular file "
-                   "first");
+                   "first",
+                   notAFile);
     }
     size_ = facts.size;
     id_ = facts.id;
     mode_ = facts.permits;
+    group_ = facts.group;
     stamp_ = facts.stamp;
 }
 

@@ -2,6 +2,7 @@
 // it can; and text written to outputs. The system calls underneath are in native_files.h.
 #pragma once
 
+#include "console/cli/errors.h"
 #include "console/files/native_files.h"
 
 #include <cstddef>
@@ -20,7 +21,9 @@ using native::look_up;
 // waiting on them, and pseudo-files whose size says nothing about their contents.
 class InputFile {
 public:
-    explicit InputFile(const std::string &path);
+    // Such a refusal has the status notAFile; a missing or unreadable file is an input error.
+    // (A checksum file that is no file cannot be used: kExitChecksumFile.)
+    explicit InputFile(const std::string &path, ExitCode notAFile = kExitInput);
     // Reads through a copy of an open file (an output read back), shown as `name`.
     InputFile(const std::string &name, NativeFile file);
     ~InputFile();
@@ -33,18 +36,21 @@ public:
     const std::string &path() const { return path_; }
     FileId id() const { return id_; }
     mode_t mode() const { return mode_; } // the permission bits
+    uint32_t group() const { return group_; }
+    const ChangeStamp &stamp() const { return stamp_; }
 
     // Throws an input error when the file was written to or changed size since it was opened, so
     // that nothing computed from it describes bytes that are no longer there.
     void check_unchanged() const;
 
 private:
-    void take(NativeFile file);
+    void take(NativeFile file, ExitCode notAFile);
     std::string path_;
     NativeFile fd_ = kNoFile;
     uint64_t size_ = 0;
     FileId id_;
     mode_t mode_ = 0;
+    uint32_t group_ = 0;
     ChangeStamp stamp_;
 };
 

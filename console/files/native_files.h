@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -41,9 +42,13 @@ struct EntryInfo {
     uint32_t group = 0;
 };
 
-// When the file was last written or its attributes changed, as the system keeps it.
+// When the file was last written or its attributes changed, as the system keeps it, and the
+// generation of its inode where the file system numbers them (ext4 gives a re-used inode number a
+// new one): a file deleted and re-created under the same name has another stamp even where it got
+// the freed inode number and the clock's tick did not pass meanwhile.
 struct ChangeStamp {
     int64_t written = 0, writtenNs = 0, changed = 0, changedNs = 0;
+    uint64_t generation = 0;
     bool operator==(const ChangeStamp &) const = default;
 };
 
@@ -103,6 +108,7 @@ struct FileFacts {
     uint64_t size = 0;
     FileId id;
     mode_t permits = 0; // permission bits; on Windows 0444 for a read-only file, else 0666
+    uint32_t group = 0; // on Windows none
     ChangeStamp stamp;
 };
 // The facts of an open file. An Other file (a device, a pipe) may have no further facts.
@@ -149,6 +155,16 @@ Error move_new(const std::string &from, const std::string &to);
 Error exchange(const std::string &a, const std::string &b);
 // Removes a file's entry (on Windows also a read-only one).
 Error remove(const std::string &path);
+// The names in a folder, without "." and "..".
+Error list_folder(const std::string &folder, std::vector<std::string> &names);
+
+// Run locks: a file that a run holds locked as long as it lives (a killed run's lock goes with
+// it), so that another run can tell its temporary files from those of a run that is gone.
+// Creates a new file at path holding `text` (refusing an existing entry) and locks it; where the
+// system can, the file appears under its name with its text and its lock at once.
+Error create_locked(const std::string &path, const std::string &text, NativeFile &file);
+// Opens an existing file and locks it; fails while a live run holds it.
+Error lock_if_free(const std::string &path, NativeFile &file);
 
 } // namespace native
 

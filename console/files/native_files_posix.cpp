@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +16,12 @@ namespace quarnel::native {
 
 namespace {
 
-ChangeStamp change_stamp(const struct stat &st)
+ChangeStamp change_stamp(int fd, const struct stat &st)
 {
-    return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    unsigned int generation = 0; // stays 0 where the file system numbers no generations
+    if (S_ISREG(st.st_mode))
+        (void)::ioctl(fd, FS_IOC_GETVERSION, &generation);
+    return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec, generation};
 }
 
 // The /proc entry of a descriptor: an unnamed file can only be linked into place through it
@@ -67,7 +74,8 @@ Error facts(NativeFile file, FileFacts &out)
     out.size = uint64_t(st.st_size);
     out.id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
     out.permits = st.st_mode & 07777;
-    out.stamp = change_stamp(st);
+    out.group = uint32_t(st.st_gid);
+    out.stamp = change_stamp(file, st);
     return {};
 }
 
@@ -210,6 +218,67 @@ Error exchange(const std::string &a, const std::string &b)
 Error remove(const std::string &path)
 {
     return ::unlink(path.c_str()) == 0 ? Error() : Error::last();
+}
+
+Error list_folder(const std::string &folder, std::vector<std::string> &names)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return Error::last();
+    std::vector<std::string> found;
+    while (const dirent *e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            found.emplace_back(e->d_name);
+    ::closedir(dir);
+    names = std::move(found);
+    return {};
+}
+
+Error create_locked(const std::string &path, const std::string &text, NativeFile &file)
+{
+    // Written and locked while it has no name, then linked: no other run ever finds it empty or
+    // unlocked. Where the file system has no unnamed files, created under its name.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Error::last();
+    Error error;
+    if (::flock(fd, LOCK_EX) != 0 || ::write(fd, text.data(), text.size()) != ssize_t(text.size()))
+        error = Error::last();
+    else if (unnamed && ::linkat(AT_FDCWD, proc_path(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        error = Error::last();
+    if (error.failed()) {
+        ::close(fd);
+        if (!unnamed)
+            ::unlink(path.c_str());
+        return error;
+    }
+    file = fd;
+    return {};
+}
+
+Error lock_if_free(const std::string &path, NativeFile &file)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return Error::last();
+    // Another user's file is never taken for one of our runs.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Error::of(EPERM);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const Error error = Error::last();
+        ::close(fd);
+        return error;
+    }
+    file = fd;
+    return {};
 }
 
 } // namespace quarnel::native

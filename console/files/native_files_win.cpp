@@ -112,7 +112,12 @@ Error facts(NativeFile file, FileFacts &out)
     // Only the read-only attribute says anything about who may read.
     out.permits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     out.stamp = {int64_t(join64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)),
-                 0, 0, 0};
+                 0, 0, 0, 0};
+    // The change time moves with every write, rename and attribute change; the creation time
+    // would not do, as a file re-created under the same name soon after may inherit it.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        out.stamp.changed = basic.ChangeTime.QuadPart;
     return {};
 }
 
@@ -227,6 +232,56 @@ Error remove(const std::string &path)
     if (err == ERROR_ACCESS_DENIED && SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL))
         return DeleteFileW(wide.c_str()) ? Error() : Error::last();
     return Error::of(err);
+}
+
+Error list_folder(const std::string &folder, std::vector<std::string> &names)
+{
+    std::wstring pattern = wide_path(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return Error::last();
+    std::vector<std::string> list;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            list.push_back(utf8_of(name));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    names = std::move(list);
+    return {};
+}
+
+// A run holds its lock file open without sharing deletion or writing; nobody else can open it
+// with sharing none while the run lives.
+Error create_locked(const std::string &path, const std::string &text, NativeFile &file)
+{
+    const HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Error::last();
+    DWORD put = 0;
+    if (!WriteFile(h, text.data(), DWORD(text.size()), &put, nullptr) || put != text.size()) {
+        const Error error = Error::last();
+        CloseHandle(h);
+        DeleteFileW(wide_path(path).c_str());
+        return error;
+    }
+    file = h;
+    return {};
+}
+
+Error lock_if_free(const std::string &path, NativeFile &file)
+{
+    const HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Error::last();
+    file = h;
+    return {};
 }
 
 } // namespace quarnel::native

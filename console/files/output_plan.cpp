@@ -4,6 +4,7 @@
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
+#include "console/files/leftovers.h"
 #include "console/files/paths.h"
 
 
@@ -32,7 +33,7 @@ void check_target(const std::string &target, const std::vector<KeptInput> &input
 
 KeptInput source_input(const InputFile &in, const char *refusal)
 {
-    return {in.path(), in.id(), refusal, in.mode()};
+    return {in.path(), in.id(), refusal, in.mode(), in.group()};
 }
 
 namespace {
@@ -50,11 +51,27 @@ mode_t inputs_permit(const std::vector<KeptInput> &inputs)
 
 mode_t output_mode(const std::vector<KeptInput> &inputs) { return 0666 & inputs_permit(inputs); }
 
+bool group_may_read(uint32_t group, const std::vector<KeptInput> &inputs)
+{
+    for (const KeptInput &in : inputs)
+        if (!(in.permits & 0004) && !(in.group == group && (in.permits & 0040)))
+            return false;
+    return true;
+}
+
 OutputPlan::OutputPlan(std::vector<std::string> targets, std::vector<std::string> stale,
                        const std::vector<KeptInput> &inputs)
     : targets_(std::move(targets)), stale_(std::move(stale)), mode_(output_mode(inputs)),
       permitted_(inputs_permit(inputs))
 {
+    for (const KeptInput &in : inputs)
+        readers_.push_back({{}, {}, "", in.permits, in.group});
+    // The files that a killed run of the same first output left go now.
+    if (!targets_.empty()) {
+        const std::string first = file_name_part(targets_.front());
+        set_run_label(first);
+        remove_leftovers(folder_part(targets_.front()), first);
+    }
     for (const std::string &t : targets_)
         check_target(t, inputs);
     for (const std::string &s : stale_)
@@ -82,14 +99,39 @@ std::unique_ptr<TempOutput> OutputPlan::create(const std::string &target) const
 {
     const bool mayReplace = mayReplace_.count(target) > 0;
     auto out = std::make_unique<TempOutput>(target, mode_, mayReplace);
-    if (mayReplace) {
+    const EntryInfo old = mayReplace ? look_up(target) : EntryInfo{};
+    if (old.found && !old.folder) {
         // As cp does: a replaced file keeps its permissions and group, yet is never more open
         // than the inputs allow.
-        const EntryInfo old = look_up(target);
-        if (old.found && !old.folder)
-            out->keep_attributes(old.permits & 0777 & permitted_, old.group);
+        settle_group(*out, old.permits & 0777 & permitted_, old.group);
+        return out;
     }
+    // A new file takes its group from the process or from a set-group-ID folder.
+    native::FileFacts made;
+    if (const native::Error error = native::facts(out->fd(), made); error.failed())
+        error.raise(kExitOutput, shown_name(target));
+    if (!group_may_read(made.group, readers_))
+        settle_group(*out, made.permits, made.group);
     return out;
+}
+
+void OutputPlan::settle_group(TempOutput &out, mode_t permits, uint32_t group) const
+{
+    if (!group_may_read(group, readers_)) {
+        // The inputs' own group where they share one: the output is then as readable as they.
+        std::optional<uint32_t> shared;
+        bool one = true;
+        for (const KeptInput &in : readers_)
+            if (!(in.permits & 0004)) {
+                one = one && (!shared || *shared == in.group);
+                shared = in.group;
+            }
+        if (one && shared && group_may_read(*shared, readers_))
+            group = *shared;
+        else
+            permits &= ~mode_t(070);
+    }
+    out.keep_attributes(permits, group);
 }
 
 std::unique_ptr<TempOutput> open_destination(const std::string &tool, const std::string &target,
@@ -127,7 +169,7 @@ void confirm_replace(const std::string &tool, const std::vector<std::string> &ex
         question += tool + ": " + shown_name(existing[i]) + " exists\n";
     if (existing.size() > 10)
         question += tool + ": ... and " + std::to_string(existing.size() - 10) + " more\n";
-    print_err(question + tool + ": replace " + (existing.size() > 1 ? "them" : "it") + "? [y/N] ");
+    print_question(question + tool + ": replace " + (existing.size() > 1 ? "them" : "it") + "? [y/N] ");
     const std::optional<std::string> answer = read_answer_line();
     check_interrupted();
     if (answer && is_yes(*answer))

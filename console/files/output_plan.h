@@ -6,7 +6,8 @@
 //     yes on the console, asked once for all of them;
 //   - each output is written to a temporary file in its folder (see TempOutput), no more readable
 //     than the inputs it is made from; one that replaces a file keeps that file's permissions and
-//     group (within what the inputs allow).
+//     group (within what the inputs allow), and no output lets a group read it that could not
+//     read the inputs.
 #pragma once
 
 #include "console/files/file_io.h"
@@ -32,6 +33,7 @@ struct KeptInput {
     // An output made from this input allows at most these permissions; an input that is only
     // consulted (a checksum file) leaves them open.
     mode_t permits = 07777;
+    uint32_t group = 0; // the input's group, which its group permissions are for
 };
 
 // An open input whose bytes go into the outputs.
@@ -40,6 +42,12 @@ KeptInput source_input(const InputFile &in, const char *refusal);
 // Read and write for the owner, group and others as far as the inputs allow (the umask applies
 // on top): outputs of a private file stay private.
 mode_t output_mode(const std::vector<KeptInput> &inputs);
+
+// May the members of `group` read every input? Only where each input lets everyone read it, or
+// belongs to that group and lets its group read it. An output keeps group permissions only for
+// such a group: a replaced file's group, or the group a new file gets from the process or its
+// folder, may be one that could not read the inputs (the output then takes the inputs' group).
+bool group_may_read(uint32_t group, const std::vector<KeptInput> &inputs);
 
 class OutputPlan {
 public:
@@ -59,12 +67,17 @@ public:
     const std::vector<std::string> &targets() const { return targets_; }
 
 private:
+    // Gives the output these permissions and group where that group may read every input; else
+    // the inputs' own group, where they share one that may and the system allows it; else no
+    // permissions for its group.
+    void settle_group(TempOutput &out, mode_t permits, uint32_t group) const;
+
     std::vector<std::string> targets_;
     std::vector<std::string> stale_;
     std::set<std::string> mayReplace_;
     mode_t mode_;      // of a new output
     mode_t permitted_; // what the inputs allow
-
+    std::vector<KeptInput> readers_; // the inputs' permissions and groups (their names unused)
 };
 
 // A tool's single output: checked, confirmed and created in one step.

@@ -115,8 +115,21 @@ bool is_device_name(const std::string &path)
     return kWindows && is_windows_device_name(file_name_part(path));
 }
 
-std::vector<std::string> relative_names(const std::string &target, const std::string &from_file)
+std::string without_long_path_prefix(const std::string &path)
 {
+    if (!kWindows || path.compare(0, 4, "\\\\?\\") != 0)
+        return path;
+    // "\\?\UNC\server\share" is "\\server\share".
+    if (path.compare(4, 4, "UNC\\") == 0)
+        return "\\\\" + path.substr(8);
+    return path.substr(4);
+}
+
+std::vector<std::string> relative_names(const std::string &rawTarget, const std::string &rawFrom)
+{
+    // The long-path form names the same files; the path functions below take it for a server's.
+    const std::string target = without_long_path_prefix(rawTarget);
+    const std::string from_file = without_long_path_prefix(rawFrom);
     std::vector<std::string> names;
     std::error_code ec;
     const fs::path t = fs::weakly_canonical(fs::absolute(fs_path(target), ec), ec);

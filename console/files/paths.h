@@ -32,7 +32,12 @@ bool is_windows_device_name(std::string_view fileName);
 // is_windows_device_name() of the path's last part on Windows; false on POSIX.
 bool is_device_name(const std::string &path);
 
-// Ways to write `target` as seen from the folder that holds `from_file`, best first: through the
+// On Windows, the path without the long-path prefix "\\?\" ("\\?\UNC\" becomes "\\"); on
+// POSIX, and for other paths, the path as it is.
+std::string without_long_path_prefix(const std::string &path);
+
+// Ways to write `target` as seen from the folder that holds `from_file` (either may have the
+// long-path prefix), best first: through the
 // folders as they resolve ("name" when both share a folder, else "../x/name", else the absolute
 // path), then by the names alone ("../name" from "out/"), for paths the first cannot resolve
 // (longer than the system's limit). Each is still to be checked against the file it must name.

@@ -2,26 +2,22 @@
 
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
+#include "console/cli/test_pause.h"
+#include "console/files/leftovers.h"
 #include "console/files/paths.h"
 
-#include <cstdio>
 #include <functional>
-#include <random>
 
 namespace quarnel {
 
 namespace {
 
 std::vector<std::string> g_removed;
+size_t g_committed = 0;
 
-// ".qbx-XXXXXXXX.part" in the folder of `beside`: short whatever the length of the target's name.
-std::string temp_name_beside(const std::string &beside)
-{
-    static std::random_device rd;
-    char name[32];
-    std::snprintf(name, sizeof name, ".qbx-%08x.part", unsigned(rd()));
-    return folder_part(beside) + name;
-}
+// ".qbx-RRRRRRRR-XXXXXXXX.part" in the folder of `beside` (leftovers.h): short whatever the
+// length of the target's name.
+std::string temp_name_beside(const std::string &beside) { return run_temp_name_beside(beside); }
 
 // Calls make(name) with fresh temporary names beside `target` until one is not taken, and
 // returns that name; when make fails otherwise, returns "" with its error.
@@ -43,6 +39,8 @@ std::string at_free_temp_name(const std::string &target,
 } // namespace
 
 const std::vector<std::string> &removed_outputs() { return g_removed; }
+
+size_t committed_outputs() { return g_committed; }
 
 TempOutput::TempOutput(const std::string &target, mode_t mode, bool mayReplace)
     : target_(target), mayReplace_(mayReplace)
@@ -270,9 +268,12 @@ void commit_with(const std::vector<TempOutput *> &outputs, Steps steps)
                          name_list(notRestored) + " could not be restored";
         else if (!journal.empty())
             e.message += "; nothing was changed";
+        release_run_locks(); // no temporary name of this run is left (but those not restored)
         throw;
     }
     journal.finish();
+    release_run_locks();
+    g_committed += outputs.size();
 }
 
 } // namespace
@@ -291,6 +292,7 @@ void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string
             journal.move_aside(entry->target_);
         for (const std::string &old : remove)
             journal.move_aside(old);
+        test_pause("set-moved-aside");
         for (TempOutput *out : outputs)
             journal.place(*out);
     });

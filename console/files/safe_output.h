@@ -15,9 +15,9 @@ namespace quarnel {
 class TempOutput {
 public:
     // An unnamed file in the target's folder where the file system offers one (so that not even
-    // a kill -9 leaves anything behind), else ".qbx-XXXXXXXX.part" there: a short name, so that
-    // a target of 255 bytes works too. Created with `mode` less the umask (on Windows the file
-    // takes its folder's permissions). Only with mayReplace may it take the place of an entry at
+    // a kill -9 leaves anything behind), else ".qbx-RRRRRRRR-XXXXXXXX.part" there (leftovers.h):
+    // a short name, so that a target of 255 bytes works too. Created with `mode` less the umask
+    // (on Windows the file takes its folder's permissions). Only with mayReplace may it take the place of an entry at
     // the target (one the user agreed to replace).
     TempOutput(const std::string &target, mode_t mode, bool mayReplace = false);
     ~TempOutput();
@@ -67,5 +67,7 @@ void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string
 
 // The targets of unfinished outputs removed so far (for the line after an interrupt).
 const std::vector<std::string> &removed_outputs();
+// How many outputs were put in place so far.
+size_t committed_outputs();
 
 } // namespace quarnel

@@ -4,6 +4,7 @@
 #include "console/cli/printable.h"
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
+#include "console/files/set_members.h"
 
 #include <map>
 
@@ -11,14 +12,24 @@ namespace quarnel {
 
 namespace {
 
-// How far past the last chunk found a later one still means a gap rather than another set.
-constexpr uint64_t kGapLookahead = 10;
-
 // The folder that holds `path`, as the system knows it.
 EntryInfo folder_of(const std::string &path)
 {
     const std::string folder = folder_part(path);
     return look_up(folder.empty() ? "." : folder);
+}
+
+// Two names of one file (a link to another chunk) would put its bytes into the joined file twice.
+void refuse_one_file_twice(const std::vector<Chunk> &chunks)
+{
+    std::map<std::pair<uint64_t, uint64_t>, const Chunk *> seen;
+    for (const Chunk &c : chunks) {
+        const auto [it, fresh] = seen.emplace(std::pair(c.id.device, c.id.inode), &c);
+        if (!fresh)
+            throw ToolError{kExitInput, shown_name(it->second->path) + " and " + shown_name(c.path) +
+                                            " are the same file (a link); a set holds each file "
+                                            "once; nothing written"};
+    }
 }
 
 } // namespace
@@ -31,7 +42,7 @@ std::vector<Chunk> find_chunks(const std::string &base)
         if (!entry_exists(path))
             break;
         const InputFile in(path);
-        chunks.push_back({path, in.size(), in.mode(), in.id()});
+        chunks.push_back({path, in.size(), in.mode(), in.group(), in.id(), in.stamp()});
     }
     if (chunks.empty()) { // the first chunk is given explicitly; say why it cannot be used
         try {
@@ -46,11 +57,11 @@ std::vector<Chunk> find_chunks(const std::string &base)
     }
     // A gap would silently give a short file: .001 .002 .004 is a set with .003 missing.
     const uint64_t next = chunks.size() + 1;
-    for (uint64_t later = next + 1; later <= next + kGapLookahead; ++later)
-        if (entry_exists(chunk_name(base, later)))
-            throw ToolError{kExitInput, "missing chunk " + shown_name(chunk_name(base, next)) + " (" +
-                                            shown_name(chunk_name(base, later)) +
-                                            " exists); nothing written"};
+    if (const std::vector<uint64_t> later = chunks_after(base, chunks.size()); !later.empty())
+        throw ToolError{kExitInput, "missing chunk " + shown_name(chunk_name(base, next)) + " (" +
+                                        shown_name(chunk_name(base, later.front())) +
+                                        " exists); nothing written"};
+    refuse_one_file_twice(chunks);
     return chunks;
 }
 
@@ -119,8 +130,10 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
 InputFile reopen_chunk(const Chunk &chunk)
 {
     InputFile in(chunk.path);
-    if (in.id() != chunk.id)
-        throw ToolError{kExitInput, shown_name(chunk.path) + ": replaced while the set was read"};
+    // The inode number alone does not tell: a file deleted and re-created at once may get the
+    // freed number.
+    if (in.id() != chunk.id || in.stamp() != chunk.stamp)
+        throw ToolError{kExitInput, shown_name(chunk.path) + ": replaced or changed while the set was read"};
     if (in.size() < chunk.size)
         throw ToolError{kExitInput, shown_name(chunk.path) + ": file shrank while being read"};
     return in;

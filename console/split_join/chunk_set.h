@@ -19,11 +19,13 @@ struct Chunk {
     std::string path;
     uint64_t size = 0; // when listed
     mode_t mode = 0;
+    uint32_t group = 0;
     FileId id;
+    ChangeStamp stamp; // when listed: a chunk read later must still have it
 };
 
-// base.001, base.002, ... as far as they exist, with their sizes; a gap (a later chunk within
-// the next ten numbers) is refused.
+// base.001, base.002, ... as far as they exist, with their sizes; a gap (chunks_after() finds a
+// later one) and two chunks that are one file (links) are refused.
 std::vector<Chunk> find_chunks(const std::string &base);
 
 // Would a file at `path` be taken for a member of the set of `base` (one of its chunks, whether
@@ -44,8 +46,9 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
                               const std::vector<Chunk> &chunks, const std::string &base,
                               const std::string &sumPath);
 
-// Opens a chunk again to read it: it must still be the file that was listed (a split that
-// replaces the set meanwhile makes the join fail, not mix two sets).
+// Opens a chunk again to read it: it must still be the file that was listed, with the same device,
+// inode and change stamp (a split that replaces the set meanwhile, or a chunk deleted and
+// re-created, makes the join fail, not mix two sets).
 InputFile reopen_chunk(const Chunk &chunk);
 
 // Appends every chunk to out_fd, each exactly the size it had when listed: a chunk that shrank,

@@ -3,13 +3,16 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/cli/test_pause.h"
 #include "console/files/file_io.h"
+#include "console/files/leftovers.h"
 #include "console/files/output_plan.h"
 #include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 #include "console/sums/sum_file.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -65,19 +68,24 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
 
 int join_chunks(const JoinOptions &o)
 {
+    // The rate counts the whole run: checking the chunks and reading the joined file back too.
+    const auto started = std::chrono::steady_clock::now();
     const std::string base = strip_001(o.firstChunk);
+    // What a killed split of this set left (its old files moved aside, its unfinished chunks).
+    remove_leftovers(folder_part(base), file_name_part(chunk_name(base, 1)));
     // The front end passes the first chunk itself as the output by default.
     const std::string output = strip_001(o.output);
     const std::vector<Chunk> chunks = find_chunks(base);
+    test_pause("join-listed");
     const std::string sumPath = set_checksum_path(base);
 
     // Opened now, so that the output is checked against the file that is verified.
     std::unique_ptr<InputFile> sumFile;
     if (entry_exists(sumPath))
-        sumFile = std::make_unique<InputFile>(sumPath);
+        sumFile = std::make_unique<InputFile>(sumPath, kExitChecksumFile);
     std::vector<KeptInput> inputs;
     for (const Chunk &c : chunks)
-        inputs.push_back({c.path, c.id, "is one of the chunks; choose another output", c.mode});
+        inputs.push_back({c.path, c.id, "is one of the chunks; choose another output", c.mode, c.group});
     inputs.push_back({sumPath, sumFile ? std::optional(sumFile->id()) : std::nullopt,
                       "is the checksum file; choose another output"});
     OutputPlan plan({output}, {}, inputs);
@@ -111,7 +119,8 @@ int join_chunks(const JoinOptions &o)
                                              shown_name(sumPath) + "; nothing written"};
     }
     out->commit();
-    const double secs = progress.finish();
+    progress.finish();
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string verified = whole ? ", verified against " + shown_name(sumPath) : "";
     print_out(kSplitJoinName + ": joined " + count_of(chunks.size(), "chunk") + " into " +
               shown_name(output) + " (" + format_bytes(total) + ")" +

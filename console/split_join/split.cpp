@@ -3,97 +3,54 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/cli/threads.h"
 #include "console/files/file_io.h"
 #include "console/files/output_plan.h"
 #include "console/files/paths.h"
+#include "console/files/set_members.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quarnel {
 
 namespace {
 
-// One thread beside the main one for the whole split, running one job at a time: a chunk's sums
-// while the kernel copies it, or the next chunk. (A thread for each chunk cost more than small
-// chunks take to copy.)
-class Helper {
-public:
-    Helper() : thread_([this] { serve(); }) {}
-    ~Helper()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    Helper(const Helper &) = delete;
-    Helper &operator=(const Helper &) = delete;
-
-    // Runs `background` on the helper while `foreground` runs here; rethrows the first failure
-    // of either once both are done.
-    void run_alongside(std::function<void()> background, const std::function<void()> &foreground)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            job_ = std::move(background);
-            error_ = nullptr;
-        }
-        wake_.notify_all();
-        std::exception_ptr mine;
+// Runs `work` here and on a second thread, both taking their jobs from a common count, and
+// rethrows the first failure once both are done. Where no second thread can start (low memory),
+// this one does all the work. (A thread for each chunk cost more than small chunks take to copy.)
+void share_work(const std::function<void()> &work)
+{
+    std::exception_ptr theirs;
+    std::optional<std::thread> helper = try_start_thread("a second copying thread", [&] {
         try {
-            foreground();
+            work();
         } catch (...) {
-            mine = std::current_exception();
+            theirs = std::current_exception();
         }
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return !job_; });
-        if (mine)
-            std::rethrow_exception(mine);
-        if (error_)
-            std::rethrow_exception(error_);
+    });
+    std::exception_ptr mine;
+    try {
+        work();
+    } catch (...) {
+        mine = std::current_exception();
     }
-
-private:
-    void serve()
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return quit_ || job_; });
-            if (!job_)
-                return;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                job_();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            error_ = error;
-            job_ = nullptr;
-            done_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::function<void()> job_;
-    std::exception_ptr error_;
-    bool quit_ = false;
-    std::thread thread_;
-};
+    if (helper)
+        helper->join();
+    if (mine)
+        std::rethrow_exception(mine);
+    if (theirs)
+        std::rethrow_exception(theirs);
+}
 
 // Every chunk is kept under a temporary name until all are complete; this bounds that list.
 constexpr uint64_t kMaxChunks = 1000000;
@@ -150,7 +107,9 @@ SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
                                             " begins, it could not be told from the chunks; choose "
                                             "another output name"};
     }
-    for (uint64_t i = plan.count + 1; i <= kMaxChunks && entry_exists(chunk_name(o.output, i)); ++i)
+    // Every old chunk past the new set that a join would see, gaps that a killed run left
+    // included (the join's own rule).
+    for (const uint64_t i : chunks_after(o.output, plan.count))
         plan.stale.push_back(chunk_name(o.output, i));
     if (!o.saveChecksum && entry_exists(plan.sumPath))
         plan.stale.push_back(plan.sumPath);
@@ -266,8 +225,7 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
             }
         }
     };
-    Helper helper;
-    helper.run_alongside(work, work);
+    share_work(work);
     for (uint64_t i = 0; i < sums.size(); ++i) {
         made.entries.push_back({file_name_part(targets[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);
@@ -302,9 +260,11 @@ int split_file(const SplitOptions &o)
     const double secs = progress.finish();
 
     const std::vector<std::string> &targets = outputs.targets();
+    const std::string chunks = plan.count == 1 ? shown_name(targets.front())
+                                               : shown_name(targets.front()) + " to " +
+                                                     shown_name(targets[plan.count - 1]);
     print_out(kSplitJoinName + ": split " + shown_name(o.input) + " (" + format_bytes(plan.size) +
-              ") into " + count_of(plan.count, "chunk") + ", " + shown_name(targets.front()) + " to " +
-              shown_name(targets[plan.count - 1]) +
+              ") into " + count_of(plan.count, "chunk") + ", " + chunks +
               format_text(", in %.2f s (%s)", secs, format_rate(plan.size, secs).c_str()) +
               (o.saveChecksum ? ", checksums in " + shown_name(plan.sumPath) : "") + "\n");
     return kExitOk;

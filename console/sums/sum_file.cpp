@@ -1,5 +1,6 @@
 #include "console/sums/sum_file.h"
 
+#include "console/cli/threads.h"
 #include "console/sums/processors.h"
 
 #include <algorithm>
@@ -118,13 +119,15 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
         return sum_serial(in, offset, len, progress, buffer);
 
     SharedRange range(in, offset, len, slice, progress);
-    std::thread helper([&] {
+    // Without a second thread (low memory) this one takes every slice.
+    std::optional<std::thread> helper = try_start_thread("a second reader", [&] {
         const ReadBuffer own;
         range.read(own);
     });
     std::optional<ReadBuffer> own;
     range.read(buffer ? *buffer : own.emplace());
-    helper.join();
+    if (helper)
+        helper->join();
     return range.result();
 }
 

@@ -445,6 +445,9 @@ void TstConsoleLogic::relativeNames_data()
     QTest::newRow("absolute paths") << "<dir>/in/v.avi" << "<dir>/out/x.check" << "../in/v.avi";
 #ifndef _WIN32
     QTest::newRow("through a link") << "in/v.avi" << "link/x.check" << "../in/v.avi";
+#else
+    // "<long>": the folder in the long-path form, "\\?\C:\...".
+    QTest::newRow("long-path form") << "<long>\\in\\v.avi" << "<long>\\in\\dq.sum" << "v.avi";
 #endif
 }
 
@@ -462,8 +465,10 @@ void TstConsoleLogic::relativeNames()
 #ifndef _WIN32
     QVERIFY(QFile::link("out", "link"));
 #endif
-    const InputFile in(QFile::encodeName(target.replace("<dir>", dir.path())).toStdString());
-    const std::string fromFile = QFile::encodeName(from.replace("<dir>", dir.path())).toStdString();
+    const QString longForm = "\\\\?\\" + QDir::toNativeSeparators(dir.path());
+    const InputFile in(QFile::encodeName(target.replace("<dir>", dir.path()).replace("<long>", longForm)).toStdString());
+    const std::string fromFile =
+        QFile::encodeName(from.replace("<dir>", dir.path()).replace("<long>", longForm)).toStdString();
     QCOMPARE(QString::fromStdString(name_from_folder_of(in, fromFile)), expected);
     // The name leads to the file from the checksum file's folder.
     QCOMPARE(look_up(folder_part(fromFile) + name_from_folder_of(in, fromFile)).id, in.id());
@@ -1010,29 +1015,33 @@ void TstConsoleLogic::unusableInputs()
 
 void TstConsoleLogic::joinCopiesListedSizes()
 {
-    // Each chunk is copied at the size it had when the set was listed: one that shrank since
-    // fails the join, one that grew gives only what was listed.
+    // Each chunk is copied at the size it had when the set was listed, and only while it is the
+    // file that was listed: one written to since (grown or shrunk) fails the join.
     QTemporaryDir dir;
     write_file(dir.filePath("v.001"), "aaaa");
     write_file(dir.filePath("v.002"), "bbbb");
     write_file(dir.filePath("v.003"), "cccc");
     const std::vector<Chunk> chunks = find_chunks(path_of(dir, "v"));
     QCOMPARE(int(chunks.size()), 3);
+    TempOutput same(path_of(dir, "same"), 0644);
+    copy_chunks(chunks, same.fd(), "same", [](uint64_t) {});
+    same.commit();
+    QCOMPARE(read_file(dir.filePath("same")), QByteArray("aaaabbbbcccc"));
+    // Copying `listed` into `name` fails on `chunk`, and leaves no output.
+    auto refused = [&](const std::vector<Chunk> &listed, const char *name, const QString &chunk) {
+        const auto [code, why] = error_of([&] {
+            TempOutput out(path_of(dir, name), 0644);
+            copy_chunks(listed, out.fd(), name, [](uint64_t) {});
+            out.commit();
+        });
+        QCOMPARE(code, int(kExitInput));
+        QVERIFY2(why.contains(chunk + ": replaced or changed while the set was read"), qPrintable(why));
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+    };
     write_file(dir.filePath("v.003"), "cccc+");
-    TempOutput grown(path_of(dir, "grown"), 0644);
-    copy_chunks(chunks, grown.fd(), "grown", [](uint64_t) {});
-    grown.commit();
-    QCOMPARE(read_file(dir.filePath("grown")), QByteArray("aaaabbbbcccc"));
-
+    refused(chunks, "grown", "v.003");
     QVERIFY(QFile::resize(dir.filePath("v.002"), 3));
-    const auto [code, message] = error_of([&] {
-        TempOutput out(path_of(dir, "short"), 0644);
-        copy_chunks(chunks, out.fd(), "short", [](uint64_t) {});
-        out.commit();
-    });
-    QCOMPARE(code, int(kExitInput));
-    QVERIFY2(message.contains("v.002: file shrank"), qPrintable(message));
-    QVERIFY(!QFile::exists(dir.filePath("short")));
+    refused(chunks, "short", "v.002");
 
     // A chunk replaced by another file of the same size (a split of the same name meanwhile):
     // the set is no longer the one listed.
@@ -1041,14 +1050,7 @@ void TstConsoleLogic::joinCopiesListedSizes()
     write_file(dir.filePath("new"), "AAAA"); // made while the old one is there: another file
     QVERIFY(QFile::remove(dir.filePath("v.001")));
     QVERIFY(QFile::rename(dir.filePath("new"), dir.filePath("v.001")));
-    const auto [replaced, why] = error_of([&] {
-        TempOutput out(path_of(dir, "mixed"), 0644);
-        copy_chunks(listed, out.fd(), "mixed", [](uint64_t) {});
-        out.commit();
-    });
-    QCOMPARE(replaced, int(kExitInput));
-    QVERIFY2(why.contains("v.001: replaced while the set was read"), qPrintable(why));
-    QVERIFY(!QFile::exists(dir.filePath("mixed")));
+    refused(listed, "mixed", "v.001");
 }
 
 void TstConsoleLogic::progressLine_data()

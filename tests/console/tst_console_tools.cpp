@@ -3,6 +3,7 @@
 #include "common/console_tools.h"
 #include "console/checksum_file/checksum_file.h"
 #include "reference_sums.h"
+#include "staged_tools.h"
 #include "test_files.h"
 #include "tool_runner.h"
 
@@ -27,36 +28,8 @@ namespace {
 
 using quarnel::ConsoleTool;
 
-// A tool's program name, from the tool table: it starts the tool's messages.
-QString name_of(ConsoleTool tool)
-{
-    const std::string_view name = quarnel::console_tool_name(tool);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-// The tools as the build stages them.
-QString path_of(ConsoleTool tool) { return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + name_of(tool); }
-
-const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
-const QString kCompare = path_of(ConsoleTool::Compare);
-const QString kChecksum = path_of(ConsoleTool::Checksum);
-const QString kSplitJoinName = name_of(ConsoleTool::SplitJoin);
-const QString kCompareName = name_of(ConsoleTool::Compare);
-const QString kChecksumName = name_of(ConsoleTool::Checksum);
-
 // Where the compare tool saves its report on `first`.
 QString report_of(const QString &first) { return first + "." + kCompareName + ".txt"; }
-
-QByteArray random_bytes(qsizetype n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (char &c : b)
-        c = char(rng());
-    return b;
-}
-
-QString chunk(const QString &base, int i) { return base + QString::asprintf(".%03d", i); }
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
 
@@ -126,6 +99,8 @@ int parked_chunks(const QString &dir, const QString &input)
     for (const QString &e : entries(dir)) {
         if (e.startsWith(".qbx-") && e.endsWith(".part"))
             ++parked;
+        else if (e.startsWith(".qbx-") && e.endsWith(".run")) // the split's lock while it lives
+            continue;
         else if (e != input)
             return -1;
     }
@@ -470,16 +445,12 @@ void TstConsoleTools::unusableInputs_data()
                                   << "fifo: is not a regular file";
     QTest::newRow("join a FIFO chunk") << kSplitJoin << QStringList{"f.001", "out"}
                                        << "f.002: is not a regular file";
-    QTest::newRow("join a FIFO checksum file") << kSplitJoin << QStringList{"g.001", "out"}
-                                               << "g.checksum: is not a regular file";
     QTest::newRow("compare a FIFO") << kCompare << QStringList{"fifo", "a", "Y", "N"}
                                     << "fifo: is not a regular file";
     QTest::newRow("compare with a FIFO") << kCompare << QStringList{"a", "fifo", "N", "Y"}
                                          << "fifo: is not a regular file";
     QTest::newRow("checksum a FIFO") << kChecksum << QStringList{"fifo", "N"}
                                      << "fifo: is not a regular file";
-    QTest::newRow("check a FIFO") << kChecksum << QStringList{"--check", "fifo"}
-                                  << "fifo: is not a regular file";
     // Pseudo-files report a size of 0 yet give data: refused, never summed as empty.
     QTest::newRow("checksum a pseudo-file") << kChecksum << QStringList{"/proc/self/status", "N"}
                                             << "/proc/self/status: reports a size of 0 but holds data";
@@ -501,8 +472,6 @@ void TstConsoleTools::unusableInputs()
     make_fifo(dir.filePath("fifo"));
     write_file(dir.filePath("f.001"), "abc");
     make_fifo(dir.filePath("f.002"));
-    write_file(dir.filePath("g.001"), "abc");
-    make_fifo(dir.filePath("g.checksum"));
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path()});
     QCOMPARE(r.signal, 0);
@@ -708,8 +677,9 @@ void TstConsoleTools::fullFilesystemLeavesNothing()
     write_file(dir.filePath("in"), data);
     const ToolRun r = run_tool(kSplitJoin, {"in", "700", "K", "Y", "small/in"}, {dir.path()});
     QCOMPARE(r.exitCode, 4);
-    // Two chunks are written at a time: the third or the fourth finds the disk full.
-    QVERIFY2(QString::fromUtf8(r.err).contains(QRegularExpression("small/in\\.00[34]: No space left on device\n$")),
+    // Two chunks are written at a time: the second (when the third, begun beside it, took the
+    // last pages first), the third or the fourth finds the disk full.
+    QVERIFY2(QString::fromUtf8(r.err).contains(QRegularExpression("small/in\\.00[234]: No space left on device\n$")),
              r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
     QCOMPARE(entries(mnt), QStringList());

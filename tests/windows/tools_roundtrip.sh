@@ -60,9 +60,9 @@ expect_err() { # WHAT TEXT: stderr holds TEXT
   if grep -qF -- "$2" <<<"$err"; then pass; else fail "$1: '$2' not in stderr: $err"; fi
 }
 
-no_leftovers() { # WHAT
+no_leftovers() { # WHAT: no temporary file and no run's lock file
   local left
-  left="$(find "$work" -name '.qbx-*.part')"
+  left="$(find "$work" -name '.qbx-*')"
   if [ -z "$left" ]; then pass; else fail "$1 left temporary files: $left"; fi
 }
 
@@ -255,9 +255,87 @@ if command -v script >/dev/null; then
   grep -qF "SIZE (αυτό.bin) = 3000001" <<<"$console_log" && pass ||
     fail "a Greek name on the console: $(tail -n 4 <<<"$console_log")"
   rm -f "$work/αυτό.bin"
+  # A re-split of seven chunks into four after a killed one had taken the first and the fifth
+  # away: the question names .006 and .007 too, they go, and the new set joins.
+  head -c 14 /dev/urandom >"$work/ks old.bin"
+  head -c 8 /dev/urandom >"$work/ks new.bin"
+  run "$split_join" "ks old.bin" 2 B N ks
+  rm "$work/ks.001" "$work/ks.005"
+  console_run 'y\r' "$split_join" "ks new.bin" 2 B Y ks
+  expect_rc "re-split after a killed one" 0
+  grep -qF "ks.007 exists" <<<"$console_log" && pass || fail "re-split after a killed one: ks.007 not named"
+  [ ! -e "$work/ks.006" ] && [ ! -e "$work/ks.007" ] && pass || fail "re-split after a killed one: ks.006 or ks.007 stayed"
+  run "$split_join" ks.001 "ks joined.bin"
+  expect_rc "join after the re-split" 0
+  same_file "join after the re-split" "$work/ks new.bin" "$work/ks joined.bin"
+  run "$checksum" --check ks.checksum
+  expect_rc "check after the re-split" 0
+  rm -f "$work"/ks*
+  no_leftovers "re-split after a killed one"
 else
   echo "note: no script(1), the console questions are not tried"
 fi
+
+# A chunk deleted and re-created while the join is stopped after listing its set (the tools'
+# pause point: the join makes join-listed.paused and waits until it is gone): refused, not joined.
+head -c 3000 /dev/urandom >"$work/re.bin"
+run "$split_join" re.bin 1 K N re
+expect_rc "split of the set whose chunk is re-created" 0
+(cd "$work" && QUARNEL_TEST_PAUSE=join-listed timeout 120 "$wine_cmd" "$win_tools/$split_join.exe" \
+  re.001 re.joined </dev/null >"$work/.bg.out" 2>"$work/.bg.err"; echo $? >"$work/.bg.rc") &
+bg=$!
+for ((i = 0; i < 600; i++)); do # 60 s at most
+  [ -e "$work/join-listed.paused" ] && break
+  sleep 0.1
+done
+if [ -e "$work/join-listed.paused" ]; then
+  rm "$work/re.002"
+  head -c 1024 /dev/zero >"$work/re.002"
+  rm "$work/join-listed.paused"
+  wait "$bg"
+  rc="$(cat "$work/.bg.rc")"
+  err="$(tr -d '\r' <"$work/.bg.err")"
+  expect_rc "join of a set with a chunk re-created meanwhile" 3
+  expect_err "join of a set with a chunk re-created meanwhile" "re.002: replaced or changed while the set was read"
+  [ ! -e "$work/re.joined" ] && pass || fail "join of a set with a chunk re-created meanwhile: re.joined written"
+else
+  fail "the join did not stop at its pause point: $(cat "$work/.bg.err" 2>/dev/null)"
+  wait "$bg"
+fi
+rm -f "$work"/re.* "$work"/.bg.*
+
+# A set that names one file twice (a chunk that is a link to another): refused, naming both.
+head -c 3000 /dev/urandom >"$work/tw.bin"
+run "$split_join" tw.bin 1 K N tw
+rm "$work/tw.002"
+ln -s tw.003 "$work/tw.002"
+run "$split_join" tw.001 tw.joined
+expect_rc "join of a set naming one file twice" 3
+expect_err "join of a set naming one file twice" "tw.002 and tw.003 are the same file"
+[ ! -e "$work/tw.joined" ] && pass || fail "join of a set naming one file twice: tw.joined written"
+rm -f "$work"/tw.*
+
+# What a killed run of the set "lo" left (its lock no longer held) goes with the next split of
+# that set; what a run of another set left stays.
+printf 'lo.001' >"$work/.qbx-0badf00d.run"
+for n in 1 2 3; do echo old >"$work/.qbx-0badf00d-0000000$n.part"; done
+printf 'other.001' >"$work/.qbx-0badcafe.run"
+echo old >"$work/.qbx-0badcafe-00000001.part"
+head -c 3000 /dev/urandom >"$work/lo.bin"
+run "$split_join" lo.bin 1 K N lo
+expect_rc "split beside a killed run's files" 0
+[ -z "$(find "$work" -name '.qbx-0badf00d*')" ] && pass || fail "a killed run's files stayed: $(ls -A "$work")"
+[ -e "$work/.qbx-0badcafe.run" ] && [ -e "$work/.qbx-0badcafe-00000001.part" ] && pass ||
+  fail "the files of a run of another set went"
+rm -f "$work"/lo.* "$work"/.qbx-0badcafe*
+
+# The printed lines, saved from stdout alone (the summary is on stderr), read back.
+run "$checksum" "$input" N
+printf '%s\n' "$out" >"$work/printed.sum"
+run "$checksum" --check printed.sum
+expect_rc "the printed lines read back" 0
+expect_out "the printed lines read back" "$input: OK"
+rm -f "$work/printed.sum"
 
 # Failures leave nothing behind: a missing input, an output that is a folder, and a join whose
 # written file does not match the whole file's sums (found after the output was written).
@@ -278,10 +356,10 @@ no_leftovers "failed runs"
 if [ -n "$linux_tools" ] && [ ! -x "$linux_tools/$checksum" ]; then
   fail "no Linux tools in $linux_tools"
 elif [ -n "$linux_tools" ]; then
-  linux_out="$(cd "$work" && "$linux_tools/$checksum" "$input" N | grep -v "^$checksum:")"
+  linux_out="$(cd "$work" && "$linux_tools/$checksum" "$input" N 2>/dev/null | grep -v "^$checksum:")"
   [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$win_sums")" ] && pass ||
     fail "Linux and Windows sums differ: $linux_out / $win_sums"
-  linux_out="$(cd "$work" && "$linux_tools/$checksum" large.bin N | grep -v "^$checksum:")"
+  linux_out="$(cd "$work" && "$linux_tools/$checksum" large.bin N 2>/dev/null | grep -v "^$checksum:")"
   [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$large_sums")" ] && pass ||
     fail "Linux and Windows sums of the large file differ: $linux_out / $large_sums"
   (cd "$work" && "$linux_tools/$checksum" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||

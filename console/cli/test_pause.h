@@ -1,0 +1,15 @@
+// Pause points for the tests of races: with QUARNEL_TEST_PAUSE naming a point, the tool stops
+// there until the test lets it go on, so that the test can change the files at a known moment: on
+// POSIX it stops itself (SIGSTOP) until it is continued (SIGCONT) or killed; on Windows it makes
+// "<point>.paused" in its current folder and waits until that file is gone. Without the variable
+// a point does nothing.
+#pragma once
+
+namespace quarnel {
+
+// The points: "join-listed" (the join has listed its chunks, and reads nothing yet),
+// "set-moved-aside" (a commit has moved the old files of the set aside, and put nothing new in
+// place yet).
+void test_pause(const char *point);
+
+} // namespace quarnel

@@ -1,0 +1,17 @@
+// A second thread where the system can start one. Under a memory limit (ulimit -v) the stack of a
+// new thread may not fit: the work then runs on one thread instead of failing.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace quarnel {
+
+// Starts fn on a thread of its own; nothing when the system cannot start one now (short of memory
+// or of threads), which one line on stderr says the first time: "cannot start <what> (<reason>);
+// going on with one". fn reports its own failures: one that escapes it (its buffer could not be
+// had) only ends the thread, and the caller's share of the work goes on.
+std::optional<std::thread> try_start_thread(const char *what, std::function<void()> fn);
+
+} // namespace quarnel
