@@ -4,7 +4,7 @@
 ; that were installed, never a whole folder.
 ;
 ;   VERSION, VERSION_QUAD (four numbers), PUBLISHER, ICON (.ico), OUTFILE, ESTIMATED_SIZE (KiB),
-;   LISTS: the folder of install_files.nsh, uninstall_files.nsh and clash_files.nsh
+;   LISTS: the folder of install_files.nsh, uninstall_files.nsh, clash_files.nsh, running_files.nsh
 ;
 ; What it writes, all under the user's own keys and folders:
 ;   the program folder (default %LOCALAPPDATA%\Programs\Quarnelbox; /D= chooses another)
@@ -98,7 +98,11 @@ Section "${PRODUCT}"
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\${UNINSTALLER}"
     DetailPrint "Removing the earlier install in $0"
-    ExecWait '"$0\${UNINSTALLER}" /S _?=$0'
+    ExecWait '"$0\${UNINSTALLER}" /S _?=$0' $1
+    ${If} $1 != 0
+      SetErrorLevel 2
+      Abort "The earlier install in $0 could not be removed: is Quarnelbox running?"
+    ${EndIf}
     Delete "$0\${UNINSTALLER}"
     RMDir "$0"
   ${EndIf}
@@ -144,6 +148,12 @@ Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
+; $R9: the first installed program that is running (its file cannot be opened for writing), or empty.
+Function un.FindRunning
+  StrCpy $R9 ""
+  !include "${LISTS}\running_files.nsh"
+FunctionEnd
+
 ; The skin folders under skins\ that the user added: what is left there once ours are removed,
 ; each a folder with a skin.txt. $R8: their names, or empty.
 Function un.FindOwnSkins
@@ -178,6 +188,16 @@ Function un.RemoveOwnSkins
 FunctionEnd
 
 Section "Uninstall"
+  ; A running program's files cannot be deleted: removing the rest would leave a broken install
+  ; that no uninstall entry names any more.
+  running:
+  Call un.FindRunning
+  ${If} $R9 != ""
+    MessageBox MB_RETRYCANCEL|MB_ICONSTOP "$R9 is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY running
+    SetErrorLevel 2
+    Abort "$R9 is running: nothing was removed."
+  ${EndIf}
+
   ; The installed files by name, as the build listed them: a file someone else put in the folder
   ; stays, and so does the folder then.
   !include "${LISTS}\uninstall_files.nsh"

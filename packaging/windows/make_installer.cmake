@@ -46,6 +46,7 @@ list(SORT folders)
 set(install_lines "")
 set(uninstall_lines "")
 set(clash_lines "")
+set(running_lines "")
 set(size 0)
 foreach(folder "" ${folders})
   string(REPLACE "/" "\\" windows_folder "${folder}")
@@ -68,6 +69,13 @@ foreach(folder "" ${folders})
     string(APPEND uninstall_lines "Delete ${installed}\n")
     string(APPEND clash_lines
       "\${If} $R9 == \"\"\n\${AndIf} \${FileExists} ${installed}\n  StrCpy $R9 ${shown}\n\${EndIf}\n")
+    if(file MATCHES "\\.exe$")
+      # A running program cannot be opened for writing.
+      string(APPEND running_lines
+        "\${If} $R9 == \"\"\n\${AndIf} \${FileExists} ${installed}\n  ClearErrors\n"
+        "  FileOpen $R8 ${installed} a\n  \${If} \${Errors}\n    StrCpy $R9 ${shown}\n"
+        "  \${Else}\n    FileClose $R8\n  \${EndIf}\n\${EndIf}\n")
+    endif()
     file(SIZE "${root}/${file}" bytes)
     math(EXPR size "${size} + ${bytes}")
   endforeach()
@@ -82,6 +90,7 @@ endforeach()
 file(WRITE "${work}/install_files.nsh" "${install_lines}")
 file(WRITE "${work}/uninstall_files.nsh" "${uninstall_lines}")
 file(WRITE "${work}/clash_files.nsh" "${clash_lines}")
+file(WRITE "${work}/running_files.nsh" "${running_lines}")
 math(EXPR size_kib "(${size} + 1023) / 1024")
 
 set(output "${BUILD_DIR}/package/Quarnelbox-${VERSION}-setup.exe")

@@ -4,6 +4,7 @@
 # - installed with /S: exactly the program folder the installer was made from, plus the
 #   uninstaller, in %LOCALAPPDATA%\Programs\Quarnelbox; its registry keys and values and no other
 #   key; the Start menu shortcut as the shell reads it, which starts the program in its folder;
+#   while the program runs, the uninstaller refuses and removes nothing;
 # - the context-menu verb and "Open with", run by the shell as Explorer runs them on a file whose
 #   name has blanks and Greek letters: the program opens with that name in its input field;
 # - an upgrade (the installer again) keeps the configuration file and the user's own skin;
@@ -194,6 +195,15 @@ EOF
 front_window >/dev/null || fail "the shortcut opened no window named Quarnelbox"
 for _ in $(seq 1 50); do [ -f "$inst/quarnelboxconf.txt" ] && break; sleep 0.2; done
 [ -f "$inst/quarnelboxconf.txt" ] || fail "started from the shortcut, the program made no quarnelboxconf.txt in its folder"
+# While it runs, the uninstaller removes nothing (_?= keeps it in place, so its status comes back).
+registry >"$work/registry.installed"
+status=0
+wine "$inst_win\\$uninstaller" /S "_?=$inst_win" || status=$?
+[ "$status" = 2 ] || fail "the uninstaller ended with status $status while Quarnelbox.exe ran, not 2"
+diff -r "$made_from" "$inst" | grep -v -x -e "Only in $inst: $uninstaller" -e "Only in $inst: quarnelboxconf.txt" &&
+  fail "the uninstaller removed files while Quarnelbox.exe ran"
+diff -u "$work/registry.installed" <(registry) || fail "the uninstaller changed the registry while Quarnelbox.exe ran"
+[ -f "$link" ] || fail "the uninstaller removed the shortcut while Quarnelbox.exe ran"
 close_program
 
 # --- the context-menu verb and "Open with" on a name with blanks and Greek letters
