@@ -4,7 +4,7 @@
 # - installed with /S: exactly the program folder the installer was made from, plus the
 #   uninstaller, in %LOCALAPPDATA%\Programs\Quarnelbox; its registry keys and values and no other
 #   key; the Start menu shortcut as the shell reads it, which starts the program in its folder;
-#   while the program runs, the uninstaller refuses and removes nothing;
+#   while the program runs, the uninstaller and an upgrade refuse and change nothing;
 # - the context-menu verb and "Open with", run by the shell as Explorer runs them on a file whose
 #   name has blanks and Greek letters: the program opens with that name in its input field;
 # - an upgrade (the installer again) keeps the configuration file and the user's own skin;
@@ -204,6 +204,12 @@ diff -r "$made_from" "$inst" | grep -v -x -e "Only in $inst: $uninstaller" -e "O
   fail "the uninstaller removed files while Quarnelbox.exe ran"
 diff -u "$work/registry.installed" <(registry) || fail "the uninstaller changed the registry while Quarnelbox.exe ran"
 [ -f "$link" ] || fail "the uninstaller removed the shortcut while Quarnelbox.exe ran"
+status=0
+wine "$setup" /S || status=$?
+[ "$status" = 2 ] || fail "an upgrade ended with status $status while Quarnelbox.exe ran, not 2"
+diff -r "$made_from" "$inst" | grep -v -x -e "Only in $inst: $uninstaller" -e "Only in $inst: quarnelboxconf.txt" &&
+  fail "an upgrade removed files while Quarnelbox.exe ran"
+diff -u "$work/registry.installed" <(registry) || fail "an upgrade changed the registry while Quarnelbox.exe ran"
 close_program
 
 # --- the context-menu verb and "Open with" on a name with blanks and Greek letters
