@@ -6,7 +6,8 @@
 #   key; the Start menu shortcut as the shell reads it, which starts the program in its folder;
 #   while the program runs, the uninstaller and an upgrade refuse and change nothing;
 # - the context-menu verb and "Open with", run by the shell as Explorer runs them on a file whose
-#   name has blanks and Greek letters: the program opens with that name in its input field;
+#   name has blanks and Greek letters, and the program started elsewhere with a relative name: it
+#   opens with the file's full name in its input field, and uses its own folder all the same;
 # - an upgrade (the installer again) keeps the configuration file and the user's own skin;
 # - uninstalled with the quiet command of its uninstall key: no file or registry key of ours is
 #   left, while a file someone else put there, the configuration and the user's skin stay;
@@ -119,20 +120,27 @@ close_program() {
   done
   fail "Quarnelbox.exe did not end"
 }
-# open_by_shell CLASS_KEY VERB FILE: the shell runs the verb on FILE from the file's folder, as
-# Explorer does; the input field must hold the file's full Windows name.
-open_by_shell() {
-  local file_win folder_win window text
-  file_win=$(windows_path "$3")
-  folder_win=$(windows_path "$(dirname "$3")")
-  printf '' | xclip -selection clipboard
-  wine "$probe" verb "$1" "$2" "$file_win" "$folder_win" || fail "the shell did not run $2 of $1"
-  window=$(front_window) || fail "$2 of $1: no window named Quarnelbox"
-  text=$(input_field_text "$window") || fail "$2 of $1: nothing copied from the input field"
-  [ "$text" = "$file_win" ] || fail "$2 of $1: the input field holds [$text], expected [$file_win]"
+# expect_opened FILE HOW: the program started (HOW) on FILE shows the file's full Windows name in
+# its input field; it keeps its configuration in its own folder, never beside the file: it makes
+# a missing one there at its start.
+expect_opened() {
+  local file_win window text
+  file_win=$(windows_path "$1")
+  window=$(front_window) || fail "$2: no window named Quarnelbox"
+  text=$(input_field_text "$window") || fail "$2: nothing copied from the input field"
+  [ "$text" = "$file_win" ] || fail "$2: the input field holds [$text], expected [$file_win]"
   close_program
-  # The program keeps its configuration in its own folder, never in the folder of the file.
-  [ ! -e "$(dirname "$3")/quarnelboxconf.txt" ] || fail "$2 of $1 wrote quarnelboxconf.txt beside the file"
+  [ ! -e "$(dirname "$1")/quarnelboxconf.txt" ] || fail "$2: quarnelboxconf.txt written beside the file"
+  [ -f "$inst/quarnelboxconf.txt" ] || fail "$2: the program did not use its own folder"
+}
+# open_by_shell CLASS_KEY VERB FILE: the shell runs the verb on FILE from the file's folder, as
+# Explorer does.
+open_by_shell() {
+  rm -f "$inst/quarnelboxconf.txt"
+  printf '' | xclip -selection clipboard
+  wine "$probe" verb "$1" "$2" "$(windows_path "$3")" "$(windows_path "$(dirname "$3")")" ||
+    fail "the shell did not run $2 of $1"
+  expect_opened "$3" "$2 of $1"
 }
 
 registry >"$work/registry.before"
@@ -220,6 +228,11 @@ open_by_shell 'Software\Classes\*' Quarnelbox "$greek"
 odd="$work/Τα αρχεία μου/a & b %PATH% ^x.txt"
 printf 'data' >"$odd"
 open_by_shell 'Software\Classes\Applications\Quarnelbox.exe' open "$odd"
+# From a Command Prompt in the file's folder, by a relative name: made absolute.
+rm -f "$inst/quarnelboxconf.txt"
+printf '' | xclip -selection clipboard
+(cd "$(dirname "$greek")" && exec wine "$inst_win\\Quarnelbox.exe" "$(basename "$greek")" >/dev/null 2>&1) &
+expect_opened "$greek" "a relative name from another folder"
 
 # --- an upgrade keeps the configuration and the user's own skin
 printf '%s\r\n' "$inst_win\\skins\\midnight\\skin.txt" >"$inst/quarnelboxconf.txt"
