@@ -4,10 +4,12 @@
 #include "platform/console_launcher.h"
 #include "platform/display_defaults.h"
 #include "platform/program_arguments.h"
+#include "platform/program_folder.h"
 #include "platform/qt_platform_services.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,8 +91,21 @@ int main(int argc, char* argv[])
             ->exec();
         return 1;
     }
+    QStringList files = request.files;
+#ifdef Q_OS_WIN
+    // Explorer starts "Open with" and a context-menu verb in the file's folder; the program keeps
+    // its configuration and finds its skins in its own folder, as when started from its shortcut.
+    // Relative names are made absolute first, so they keep naming the file that was meant.
+    for (QString& file : files) {
+        if (!file.isEmpty())
+            file = QDir::toNativeSeparators(QDir::current().absoluteFilePath(file));
+    }
+    const QString ownFolder = quarnel::ownProgramFolder();
+    if (!ownFolder.isEmpty())
+        QDir::setCurrent(ownFolder);
+#endif
     quarnel::QtPlatformServices services;
-    quarnel::MainWindow window(services, request.files, nullptr,
+    quarnel::MainWindow window(services, files, nullptr,
                                quarnel::MainWindow::PanelBuilding::AfterFirstShown);
     services.setWindow(&window);
     // Decoding the icon's eight pictures would keep the window from the screen.
