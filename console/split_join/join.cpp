@@ -8,7 +8,11 @@
 #include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
+#include "console/sums/in_parallel.h"
 #include "console/sums/sum_file.h"
+
+#include <algorithm>
+#include <mutex>
 
 #include <memory>
 #include <optional>
@@ -27,24 +31,47 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
         throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + parsed.error};
     if (parsed.entries.empty())
         throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": lists no files"};
+    for (const ChecksumEntry &e : parsed.entries)
+        if ((e.facts & seed_facts()) != seed_facts())
+            throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + shown_name(e.name) +
+                                                   ": a join needs the " + seed_fact_names() +
+                                                   " of every file"};
     const ChunkSums sums = match_chunk_entries(parsed.entries, chunks, base, sumPath);
 
     uint64_t total = 0;
-    for (const Chunk &c : chunks)
-        total += c.size;
-    std::vector<std::string> bad;
-    Progress progress("verifying", total);
+    bool digests = false;
     for (size_t i = 0; i < chunks.size(); ++i) {
+        total += chunks[i].size;
+        digests = digests || sums.chunks[i].digest_set() != 0;
+    }
+    std::vector<std::string> bad(chunks.size());
+    Progress progress("verifying", total);
+    std::mutex mutex;
+    // With digests, two chunks are read side by side, one reader each.
+    for_each_in_parallel(chunks.size(), digests ? 2 : 1, [&](size_t i) {
         const Sums &want = sums.chunks[i];
         const InputFile in = reopen_chunk(chunks[i]);
         if (in.size() != want.size) {
-            bad.push_back(chunks[i].path + (in.size() < want.size ? " (short)" : " (too long)"));
-            continue;
+            bad[i] = chunks[i].path + (in.size() < want.size ? " (short)" : " (too long)");
+            return;
         }
-        if (sum_file(in, &progress) != want)
-            bad.push_back(chunks[i].path + " (changed)");
-    }
+        Sums got;
+        if (!digests) {
+            got = sum_file(in, &progress);
+        } else {
+            SumState state(nullptr, want.digest_set());
+            read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
+                state.update(data, n);
+                std::lock_guard lock(mutex);
+                progress.add(n);
+            });
+            got = state.result();
+        }
+        if (!fact_differences(got, want, facts_of(want)).empty())
+            bad[i] = chunks[i].path + " (changed)";
+    });
     progress.finish();
+    std::erase(bad, std::string());
     if (!bad.empty()) {
         std::string list;
         for (size_t i = 0; i < bad.size() && i < 10; ++i) {
@@ -103,9 +130,9 @@ int join_chunks(const JoinOptions &o)
     if (whole) {
         // What was written, read back, against the whole file's sums.
         Progress check("checking", total);
-        const Sums got = sum_file(InputFile(output, out->fd()), &check);
+        const Sums got = sum_file(InputFile(output, out->fd()), &check, whole->digest_set());
         check.finish();
-        if (got != *whole)
+        if (!fact_differences(got, *whole, facts_of(*whole)).empty())
             throw ToolError{kExitVerify, shown_name(output) +
                                              ": the joined file does not match the sums in " +
                                              shown_name(sumPath) + "; nothing written"};

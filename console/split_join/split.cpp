@@ -11,12 +11,14 @@
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quarnel {
@@ -176,15 +178,60 @@ OutputPlan prepare_split(const SplitPlan &plan, const InputFile &in)
 struct CopiedChunks {
     std::vector<std::unique_ptr<TempOutput>> outs;
     std::vector<ChecksumEntry> entries;
-    Sums whole{0, 1, 0};
+    Sums whole;
 };
+
+// Written for every file of the set beside the sums: anyone can check it, with common tools.
+constexpr DigestSet kSetDigests = digest_bit(DigestAlgo::Sha256);
 
 // A chunk's sums read by the thread that copies it (its bytes are still in the cache); both
 // threads copy already, so one reader each.
 Sums chunk_sums(const InputFile &in, uint64_t offset, uint64_t len, const ReadBuffer &buffer)
 {
-    return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer);
+    return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer, kSetDigests);
 }
+
+// The whole file's digests, which no chunk's give: one pass in order, on a thread of its own
+// beside the two that copy, stopping early when `stop` is set.
+class WholeDigests {
+public:
+    WholeDigests(const InputFile &in, const std::atomic<bool> &stop)
+        : thread_([this, &in, &stop] {
+              try {
+                  SumState state(nullptr, kSetDigests);
+                  read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
+                      if (stop)
+                          throw Stopped{};
+                      state.update(data, n);
+                  });
+                  sums_ = state.result();
+              } catch (const Stopped &) {
+              } catch (...) {
+                  error_ = std::current_exception();
+              }
+          })
+    {
+    }
+    ~WholeDigests()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Waits for the pass; its digests put into `whole`.
+    void into(Sums &whole)
+    {
+        thread_.join();
+        if (error_)
+            std::rethrow_exception(error_);
+        whole.digests = sums_.digests;
+    }
+
+private:
+    struct Stopped {};
+    Sums sums_;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
 
 // Odd chunk sizes: the whole file's sums cannot be combined from the chunks' (a Fletcher-32 word
 // would straddle two), so one thread copies each chunk and then sums it into both.
@@ -194,14 +241,14 @@ CopiedChunks copy_odd_chunks(const InputFile &in, const SplitOptions &o, const S
     const std::vector<std::string> &targets = outputs.targets();
     const ReadBuffer buffer;
     CopiedChunks made;
-    SumState whole;
+    SumState whole(nullptr, kSetDigests);
     for (uint64_t i = 0; i < plan.count; ++i) {
         const uint64_t offset = i * o.chunkSize;
         const uint64_t len = std::min(o.chunkSize, plan.size - offset);
         made.outs.push_back(outputs.create(targets[i]));
         TempOutput &out = *made.outs.back();
         copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-        SumState chunk;
+        SumState chunk(nullptr, kSetDigests);
         read_windows(
             in, offset, len,
             [&](const uint8_t *data, size_t n) {
@@ -233,7 +280,10 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
     std::vector<Sums> sums(o.saveChecksum ? count : 0);
     std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
     uint64_t next = 0;
-    bool stop = false;
+    std::atomic<bool> stop = false;
+    std::optional<WholeDigests> wholeDigests;
+    if (o.saveChecksum)
+        wholeDigests.emplace(in, stop);
     auto work = [&] {
         const ReadBuffer buffer;
         for (;;) {
@@ -267,11 +317,18 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
         }
     };
     Helper helper;
-    helper.run_alongside(work, work);
+    try {
+        helper.run_alongside(work, work);
+    } catch (...) {
+        stop = true;
+        throw;
+    }
     for (uint64_t i = 0; i < sums.size(); ++i) {
         made.entries.push_back({file_name_part(targets[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);
     }
+    if (wholeDigests)
+        wholeDigests->into(made.whole);
     return made;
 }
 
