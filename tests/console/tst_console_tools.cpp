@@ -1298,7 +1298,7 @@ void TstConsoleTools::checkFilesSavedByTheChecksumTool()
     QCOMPARE(r.exitCode, 5);
     QVERIFY2(r.out.startsWith("../in/--check: FAILED (ADLER32 "), r.out.constData());
     QVERIFY2(r.out.contains(", listed 0e000325; FLETCHER32 "), r.out.constData());
-    QVERIFY2(r.out.contains(", listed ebe19591)\n"), r.out.constData());
+    QVERIFY2(r.out.contains(", listed ebe19591; SHA256 "), r.out.constData());
     QCOMPARE(entries(dir.filePath("out")), QStringList{"x.check"});
 }
 
