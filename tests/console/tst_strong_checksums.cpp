@@ -90,6 +90,7 @@ class TstStrongChecksums : public QObject {
 private slots:
     void damageKeepingTheSumsFails_data();
     void damageKeepingTheSumsFails();
+    void joinReadsBackTheWholeDigest();
     void compareByChecksumsSeesTheDigest();
     void coreutilsChecksASplitsSet();
     void earlierChecksumFilesStillWork_data();
@@ -139,6 +140,32 @@ void TstStrongChecksums::damageKeepingTheSumsFails()
                  line.constData());
         QVERIFY2(r.out.contains("v.bin.001: OK\n") && r.out.contains("v.bin: OK\n"), r.out.constData());
     }
+}
+
+// The joined file is read back as it is written and held against the whole file's SHA-256: a
+// listed digest that the chunks cannot give fails the join after the copy, leaving nothing.
+void TstStrongChecksums::joinReadsBackTheWholeDigest()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("w.bin");
+    const QByteArray data = random_bytes(3 * 1048576 + 7, 9);
+    write_file(input, data);
+    QCOMPARE(run_tool(kSplitJoin, {input, "1", "M", "Y", input}).exitCode, 0);
+    const QString sums = input + ".checksum";
+    QByteArray text = read_file(sums);
+    const QByteArray digest = sha256_hex(data);
+    QVERIFY(text.contains("SHA256 (w.bin) = " + digest + "\n"));
+    const ToolRun good = run_tool(kSplitJoin, {input + ".001", dir.filePath("good.bin")});
+    QVERIFY2(good.exitCode == 0, good.err.constData());
+    QCOMPARE(read_file(dir.filePath("good.bin")), data);
+
+    text.replace("SHA256 (w.bin) = " + digest, "SHA256 (w.bin) = " + sha256_hex("other"));
+    write_file(sums, text);
+    const QStringList before = entries(dir.path());
+    const ToolRun bad = run_tool(kSplitJoin, {input + ".001", dir.filePath("bad.bin")});
+    QCOMPARE(bad.exitCode, 5);
+    QVERIFY2(bad.err.contains("bad.bin: the joined file does not match the sums in"), bad.err.constData());
+    QCOMPARE(entries(dir.path()), before);
 }
 
 // +1, -1, -1, +1 at bytes 0, 2, 4 and 6 leaves size and sums equal; the report says they differ
