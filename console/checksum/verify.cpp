@@ -52,12 +52,7 @@ Sums facts_of_file(const InputFile &in, DigestSet digests, bool sideBySide, Shar
 {
     if (!sideBySide)
         return sum_file(in, &progress.line);
-    SumState state(nullptr, digests);
-    read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
-        state.update(data, n);
-        progress.add(n);
-    });
-    return state.result();
+    return sum_in_order(in, digests, [&](uint64_t n) { progress.add(n); });
 }
 
 Checked check_one(const ChecksumEntry &e, const std::string &path, bool sideBySide, SharedProgress &progress)

@@ -10,8 +10,10 @@
 
 namespace quarnel {
 
-enum class DigestAlgo : uint8_t { Sha256, Sha512, Sha1, Md5, Blake2b, Crc32 };
-constexpr size_t kDigestAlgos = 6;
+// A new algorithm goes before Count, with its row in console/checksum_file/facts.cpp and its
+// kernel in the system files here.
+enum class DigestAlgo : uint8_t { Sha256, Sha512, Sha1, Md5, Blake2b, Crc32, Count };
+constexpr size_t kDigestAlgos = size_t(DigestAlgo::Count);
 
 // A set of algorithms, one bit each.
 using DigestSet = unsigned;

@@ -17,7 +17,8 @@ const EVP_MD *evp_of(DigestAlgo algo)
     case DigestAlgo::Sha1: return EVP_sha1();
     case DigestAlgo::Md5: return EVP_md5();
     case DigestAlgo::Blake2b: return EVP_blake2b512();
-    case DigestAlgo::Crc32: break;
+    case DigestAlgo::Crc32:
+    case DigestAlgo::Count: break;
     }
     return nullptr;
 }

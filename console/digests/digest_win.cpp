@@ -19,7 +19,8 @@ const wchar_t *cng_of(DigestAlgo algo)
     case DigestAlgo::Sha1: return BCRYPT_SHA1_ALGORITHM;
     case DigestAlgo::Md5: return BCRYPT_MD5_ALGORITHM;
     case DigestAlgo::Blake2b:
-    case DigestAlgo::Crc32: break;
+    case DigestAlgo::Crc32:
+    case DigestAlgo::Count: break;
     }
     return nullptr;
 }

@@ -62,13 +62,10 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
         if (!digests) {
             got = sum_file(in, &progress);
         } else {
-            SumState state(nullptr, want.digest_set());
-            read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
-                state.update(data, n);
+            got = sum_in_order(in, want.digest_set(), [&](uint64_t n) {
                 std::lock_guard lock(mutex);
                 progress.add(n);
             });
-            got = state.result();
         }
         if (!fact_differences(got, want, facts_of(want)).empty())
             bad[i] = chunks[i].path + " (changed)";

@@ -128,4 +128,14 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
     return range.result();
 }
 
+Sums sum_in_order(const InputFile &in, DigestSet digests, const std::function<void(uint64_t)> &progress)
+{
+    SumState state(nullptr, digests);
+    read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
+        state.update(data, n);
+        progress(n);
+    });
+    return state.result();
+}
+
 } // namespace quarnel

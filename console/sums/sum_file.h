@@ -5,6 +5,8 @@
 #include "console/files/file_io.h"
 #include "console/sums/sums.h"
 
+#include <functional>
+
 namespace quarnel {
 
 // How a long range is shared between two readers: slices taken from a common count, once the
@@ -29,5 +31,9 @@ inline Sums sum_file(const InputFile &in, Progress *progress, DigestSet digests)
 {
     return sum_range(in, 0, in.size(), progress, {}, nullptr, digests);
 }
+
+// One reader in order, for a file read beside another: the sums and `digests` of the whole file,
+// `progress(bytes)` after each piece.
+Sums sum_in_order(const InputFile &in, DigestSet digests, const std::function<void(uint64_t)> &progress);
 
 } // namespace quarnel
