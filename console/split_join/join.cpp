@@ -8,14 +8,12 @@
 #include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
+#include "console/sums/digests_in_order.h"
 #include "console/sums/in_parallel.h"
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <mutex>
-#include <thread>
 
 #include <memory>
 #include <optional>
@@ -50,6 +48,16 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     std::vector<std::string> bad(chunks.size());
     Progress progress("verifying", total);
     std::mutex mutex;
+    // The whole file's digests from the chunks read in order, beside the chunks' own: the set
+    // is known to give the whole file before anything is written.
+    std::optional<DigestsInOrder> wholeDigests;
+    if (sums.whole.digest_set())
+        wholeDigests.emplace(sums.whole.digest_set(), [&](const DigestsInOrder::Feed &feed) {
+            for (const Chunk &c : chunks) {
+                const InputFile in = reopen_chunk(c);
+                read_windows(in, 0, std::min(in.size(), c.size), feed);
+            }
+        });
     // With digests, two chunks are read side by side, one reader each.
     for_each_in_parallel(chunks.size(), digests ? 2 : 1, [&](size_t i) {
         const Sums &want = sums.chunks[i];
@@ -72,6 +80,13 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     });
     progress.finish();
     std::erase(bad, std::string());
+    // A bad chunk is named below; a whole file that the good chunks do not give is said here.
+    if (bad.empty() && wholeDigests) {
+        Sums got = wholeDigests->finish();
+        if (!fact_differences(got, sums.whole, facts_of(sums.whole) & ~seed_facts()).empty())
+            throw ToolError{kExitVerify, "the chunks joined do not match the whole file's digests in " +
+                                             shown_name(sumPath) + "; nothing written"};
+    }
     if (!bad.empty()) {
         std::string list;
         for (size_t i = 0; i < bad.size() && i < 10; ++i) {
@@ -87,83 +102,6 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     }
     return sums.whole;
 }
-
-// Reads an output back while it is written, as far as it is written: the digests, which take the
-// bytes in order, run on a thread of their own beside the copy instead of after it.
-class ReadBehind {
-public:
-    ReadBehind(InputFile written, DigestSet digests)
-        : in_(std::move(written)), state_(nullptr, digests), thread_([this] { run(); })
-    {
-    }
-    ~ReadBehind()
-    {
-        if (thread_.joinable()) {
-            end();
-            thread_.join();
-        }
-    }
-    ReadBehind(const ReadBehind &) = delete;
-    ReadBehind &operator=(const ReadBehind &) = delete;
-
-    void wrote(uint64_t n)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            written_ += n;
-        }
-        changed_.notify_one();
-    }
-    // Once everything is written: the facts of what was read back.
-    Sums finish()
-    {
-        end();
-        thread_.join();
-        if (error_)
-            std::rethrow_exception(error_);
-        return state_.result();
-    }
-
-private:
-    void end()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        }
-        changed_.notify_one();
-    }
-    void run()
-    {
-        try {
-            for (;;) {
-                uint64_t from, until;
-                {
-                    std::unique_lock lock(mutex_);
-                    changed_.wait(lock, [&] { return ended_ || written_ > read_; });
-                    if (written_ == read_)
-                        return;
-                    from = read_;
-                    until = written_;
-                }
-                read_windows(in_, from, until - from, [&](const uint8_t *data, size_t n) { state_.update(data, n); });
-                std::lock_guard lock(mutex_);
-                read_ = until;
-            }
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-    }
-
-    InputFile in_;
-    SumState state_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    uint64_t written_ = 0, read_ = 0;
-    bool ended_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -203,26 +141,14 @@ int join_chunks(const JoinOptions &o)
         total += c.size;
     const std::unique_ptr<TempOutput> out = plan.create(output);
     Progress progress("joining", total);
-    // What was written, read back, against the whole file's facts: with digests, while it is
-    // written.
-    std::optional<ReadBehind> readBehind;
-    if (whole && whole->digest_set())
-        readBehind.emplace(InputFile(output, out->fd()), whole->digest_set());
-    copy_chunks(chunks, out->fd(), output, [&](uint64_t n) {
-        progress.add(n);
-        if (readBehind)
-            readBehind->wrote(n);
-    });
+    copy_chunks(chunks, out->fd(), output, [&](uint64_t n) { progress.add(n); });
     if (whole) {
-        Sums got;
-        if (readBehind) {
-            got = readBehind->finish();
-        } else {
-            Progress check("checking", total);
-            got = sum_file(InputFile(output, out->fd()), &check);
-            check.finish();
-        }
-        if (!fact_differences(got, *whole, facts_of(*whole)).empty())
+        // What was written, read back, against the whole file's sums (its digests were held
+        // against the chunks' bytes before writing).
+        Progress check("checking", total);
+        const Sums got = sum_file(InputFile(output, out->fd()), &check);
+        check.finish();
+        if (!fact_differences(got, *whole, seed_facts()).empty())
             throw ToolError{kExitVerify, shown_name(output) +
                                              ": the joined file does not match the sums in " +
                                              shown_name(sumPath) + "; nothing written"};

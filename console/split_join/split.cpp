@@ -8,10 +8,10 @@
 #include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
+#include "console/sums/digests_in_order.h"
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <condition_variable>
 #include <exception>
@@ -191,48 +191,6 @@ Sums chunk_sums(const InputFile &in, uint64_t offset, uint64_t len, const ReadBu
     return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer, kSetDigests);
 }
 
-// The whole file's digests, which no chunk's give: one pass in order, on a thread of its own
-// beside the two that copy, stopping early when `stop` is set.
-class WholeDigests {
-public:
-    WholeDigests(const InputFile &in, const std::atomic<bool> &stop)
-        : thread_([this, &in, &stop] {
-              try {
-                  SumState state(nullptr, kSetDigests);
-                  read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
-                      if (stop)
-                          throw Stopped{};
-                      state.update(data, n);
-                  });
-                  sums_ = state.result();
-              } catch (const Stopped &) {
-              } catch (...) {
-                  error_ = std::current_exception();
-              }
-          })
-    {
-    }
-    ~WholeDigests()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    // Waits for the pass; its digests put into `whole`.
-    void into(Sums &whole)
-    {
-        thread_.join();
-        if (error_)
-            std::rethrow_exception(error_);
-        whole.digests = sums_.digests;
-    }
-
-private:
-    struct Stopped {};
-    Sums sums_;
-    std::exception_ptr error_;
-    std::thread thread_;
-};
-
 // Odd chunk sizes: the whole file's sums cannot be combined from the chunks' (a Fletcher-32 word
 // would straddle two), so one thread copies each chunk and then sums it into both.
 CopiedChunks copy_odd_chunks(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
@@ -280,10 +238,13 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
     std::vector<Sums> sums(o.saveChecksum ? count : 0);
     std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
     uint64_t next = 0;
-    std::atomic<bool> stop = false;
-    std::optional<WholeDigests> wholeDigests;
+    bool stop = false;
+    // The whole file's digests, which no chunk's give: one pass in order beside the two that copy.
+    std::optional<DigestsInOrder> wholeDigests;
     if (o.saveChecksum)
-        wholeDigests.emplace(in, stop);
+        wholeDigests.emplace(kSetDigests, [&](const DigestsInOrder::Feed &feed) {
+            read_windows(in, 0, in.size(), feed);
+        });
     auto work = [&] {
         const ReadBuffer buffer;
         for (;;) {
@@ -317,18 +278,13 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
         }
     };
     Helper helper;
-    try {
-        helper.run_alongside(work, work);
-    } catch (...) {
-        stop = true;
-        throw;
-    }
+    helper.run_alongside(work, work);
     for (uint64_t i = 0; i < sums.size(); ++i) {
         made.entries.push_back({file_name_part(targets[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);
     }
     if (wholeDigests)
-        wholeDigests->into(made.whole);
+        made.whole.digests = wholeDigests->finish().digests;
     return made;
 }
 

@@ -90,7 +90,7 @@ class TstStrongChecksums : public QObject {
 private slots:
     void damageKeepingTheSumsFails_data();
     void damageKeepingTheSumsFails();
-    void joinReadsBackTheWholeDigest();
+    void joinHoldsTheChunksAgainstTheWholeDigest();
     void compareByChecksumsSeesTheDigest();
     void coreutilsChecksASplitsSet();
     void earlierChecksumFilesStillWork_data();
@@ -142,9 +142,9 @@ void TstStrongChecksums::damageKeepingTheSumsFails()
     }
 }
 
-// The joined file is read back as it is written and held against the whole file's SHA-256: a
-// listed digest that the chunks cannot give fails the join after the copy, leaving nothing.
-void TstStrongChecksums::joinReadsBackTheWholeDigest()
+// The chunks read in order are held against the whole file's SHA-256 before anything is written:
+// a listed digest that the chunks do not give fails the join, leaving nothing.
+void TstStrongChecksums::joinHoldsTheChunksAgainstTheWholeDigest()
 {
     QTemporaryDir dir;
     const QString input = dir.filePath("w.bin");
@@ -164,7 +164,7 @@ void TstStrongChecksums::joinReadsBackTheWholeDigest()
     const QStringList before = entries(dir.path());
     const ToolRun bad = run_tool(kSplitJoin, {input + ".001", dir.filePath("bad.bin")});
     QCOMPARE(bad.exitCode, 5);
-    QVERIFY2(bad.err.contains("bad.bin: the joined file does not match the sums in"), bad.err.constData());
+    QVERIFY2(bad.err.contains("the chunks joined do not match the whole file's digests in"), bad.err.constData());
     QCOMPARE(entries(dir.path()), before);
 }
 
