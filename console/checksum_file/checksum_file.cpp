@@ -78,10 +78,13 @@ bool unescape(const std::string &in, std::string &out)
 std::string line(std::string_view tag, const std::string &name, const std::string &value, NameEscapes escapes)
 {
     const bool escaped = escapes == NameEscapes::File ? needs_file_escape(name) : name_needs_escape(name);
+    std::string out = escaped ? "\\" : "";
+    out.append(tag).append(" (");
     if (!escaped)
-        return std::string(tag) + " (" + name + ") = " + value + "\n";
-    const std::string text = escapes == NameEscapes::File ? file_escape(name) : escape_name(name);
-    return "\\" + std::string(tag) + " (" + text + ") = " + value + "\n";
+        out += name;
+    else
+        out += escapes == NameEscapes::File ? file_escape(name) : escape_name(name);
+    return out.append(") = ").append(value).append("\n");
 }
 
 bool ends_with_any_case(const std::string &s, std::string_view end)
