@@ -58,7 +58,7 @@ int run(const std::vector<std::string> &words)
     }
 
     // The saved file gives the SHA-256 too, so that anyone can check the file with common tools.
-    const DigestSet digests = printSha256 || out ? digest_bit(DigestAlgo::Sha256) : 0;
+    const DigestSet digests = printSha256 || out ? digest_bit(kSha256) : 0;
     Progress progress(kChecksumName, in.size());
     const Sums sums = sum_file(in, &progress, digests);
     in.check_unchanged();

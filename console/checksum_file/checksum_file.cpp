@@ -127,9 +127,9 @@ ChecksumParser::ChecksumParser(const std::string &fileName)
     const std::string name = lower(fileName.substr(fileName.find_last_of("/\\") + 1));
     sfv_ = ends_with_any_case(name, ".sfv");
     if (name.find("sha512") != std::string::npos)
-        wideDigest_ = fact_of_digest(DigestAlgo::Sha512);
+        wideDigest_ = fact_of_digest(digest_slot("SHA512"));
     else if (name.find("b2") != std::string::npos || name.find("blake2") != std::string::npos)
-        wideDigest_ = fact_of_digest(DigestAlgo::Blake2b);
+        wideDigest_ = fact_of_digest(digest_slot("BLAKE2b"));
 }
 
 bool ChecksumParser::fail(const std::string &why)
@@ -215,7 +215,7 @@ bool ChecksumParser::add_line(std::string l)
         size_t nameEnd = blank;
         while (nameEnd > 0 && l[nameEnd - 1] == ' ')
             --nameEnd;
-        return add_fact(fact_of_digest(DigestAlgo::Crc32), l.substr(0, nameEnd), l.substr(blank + 1));
+        return add_fact(fact_of_digest(digest_slot("CRC32")), l.substr(0, nameEnd), l.substr(blank + 1));
     }
     const bool escaped = l[0] == '\\';
     if (escaped)
@@ -251,7 +251,7 @@ bool ChecksumParser::add_line(std::string l)
         const auto facts = checksum_facts();
         for (size_t i = 0; i < facts.size(); ++i)
             if (facts[i].digest && facts[i].use != FactUse::Seed && facts[i].hexDigits == blank &&
-                *facts[i].digest != DigestAlgo::Crc32) {
+                *facts[i].digest != digest_slot("CRC32")) {
                 ++candidates;
                 if (!row || wideDigest_ == i)
                     row = i;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace quarnel {
 
@@ -30,38 +31,42 @@ void store_sum(const std::string &v, Sums &s)
     std::from_chars(v.data(), v.data() + v.size(), s.*Field, 16);
 }
 
-template <DigestAlgo Algo>
+template <size_t Slot>
 std::string show_digest(const Sums &s)
 {
-    return s.digest(Algo);
+    return s.digest(Slot);
 }
-template <DigestAlgo Algo>
+template <size_t Slot>
 void store_digest(const std::string &v, Sums &s)
 {
-    std::string &d = s.digest(Algo);
+    std::string &d = s.digest(Slot);
     d = v;
     std::transform(d.begin(), d.end(), d.begin(), [](char c) { return c >= 'A' && c <= 'F' ? char(c + 32) : c; });
 }
 
-template <DigestAlgo Algo>
-constexpr ChecksumFact digest_fact(std::string_view tag, unsigned bytes, FactUse use)
+template <size_t Slot>
+constexpr ChecksumFact digest_fact()
 {
-    return {tag, 2 * bytes, use, Algo, show_digest<Algo>, store_digest<Algo>};
+    constexpr DigestKind kind = kDigests[Slot];
+    return {kind.tag, 2 * kind.bytes, kind.written ? FactUse::Written : FactUse::ReadOnly, Slot,
+            show_digest<Slot>, store_digest<Slot>};
 }
 
-// The order of the rows is the order of the lines written for a file.
-constexpr std::array kFacts{
-    ChecksumFact{"SIZE", 0, FactUse::Seed, std::nullopt, show_size, store_size},
-    ChecksumFact{"ADLER32", 8, FactUse::Seed, std::nullopt, show_sum<&Sums::adler32>, store_sum<&Sums::adler32>},
-    ChecksumFact{"FLETCHER32", 8, FactUse::Seed, std::nullopt, show_sum<&Sums::fletcher32>,
-                 store_sum<&Sums::fletcher32>},
-    digest_fact<DigestAlgo::Sha256>("SHA256", 32, FactUse::Written),
-    digest_fact<DigestAlgo::Sha512>("SHA512", 64, FactUse::ReadOnly),
-    digest_fact<DigestAlgo::Blake2b>("BLAKE2b", 64, FactUse::ReadOnly),
-    digest_fact<DigestAlgo::Sha1>("SHA1", 20, FactUse::ReadOnly),
-    digest_fact<DigestAlgo::Md5>("MD5", 16, FactUse::ReadOnly),
-    digest_fact<DigestAlgo::Crc32>("CRC32", 4, FactUse::ReadOnly),
-};
+// The seed's facts, then one row for each digest. The order of the rows is the order of the lines
+// written for a file.
+template <size_t... Slot>
+constexpr auto all_facts(std::index_sequence<Slot...>)
+{
+    return std::array{
+        ChecksumFact{"SIZE", 0, FactUse::Seed, std::nullopt, show_size, store_size},
+        ChecksumFact{"ADLER32", 8, FactUse::Seed, std::nullopt, show_sum<&Sums::adler32>,
+                     store_sum<&Sums::adler32>},
+        ChecksumFact{"FLETCHER32", 8, FactUse::Seed, std::nullopt, show_sum<&Sums::fletcher32>,
+                     store_sum<&Sums::fletcher32>},
+        digest_fact<Slot>()...,
+    };
+}
+constexpr auto kFacts = all_facts(std::make_index_sequence<kDigestAlgos>());
 static_assert(kFacts.size() <= 32, "FactSet holds a bit a row");
 
 } // namespace
@@ -76,10 +81,10 @@ std::optional<size_t> fact_by_tag(std::string_view tag)
     return std::nullopt;
 }
 
-size_t fact_of_digest(DigestAlgo algo)
+size_t fact_of_digest(size_t slot)
 {
     for (size_t i = 0; i < kFacts.size(); ++i)
-        if (kFacts[i].digest == algo)
+        if (kFacts[i].digest == slot)
             return i;
     return kFacts.size();
 }

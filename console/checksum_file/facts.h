@@ -1,7 +1,8 @@
 // The facts a checksum file gives about a file, one row each: its tag, the width of its value,
 // who writes it, and how the value is taken from the sums and put back. Writing, reading,
-// checking and comparing all go through this table, so a new fact is a new row here (and its
-// kernel: a field of Sums computed by SumState, or a digest of console/digests/).
+// checking and comparing all go through this table. The seed's sums are rows in facts.cpp (each
+// a field of Sums that its kernel computes); every digest of console/digests/digest.h is a row of
+// its own, taken from there, so a new digest is a row of kDigests alone.
 #pragma once
 
 #include "console/sums/sums.h"
@@ -24,7 +25,7 @@ struct ChecksumFact {
     std::string_view tag;   // as in "TAG (name) = value"
     unsigned hexDigits;     // the value's exact width in lower- or upper-case hex; 0: decimal
     FactUse use;
-    std::optional<DigestAlgo> digest; // the algorithm computing it, for the digests
+    std::optional<size_t> digest; // for a digest: its position in kDigests
     std::string (*show)(const Sums &);            // the value as written; "" when not there
     void (*store)(const std::string &, Sums &);   // a value already checked for its form
 };
@@ -38,7 +39,7 @@ constexpr FactSet fact_bit(size_t row) { return FactSet(1) << row; }
 // The row with this tag (exactly as written), or nothing.
 std::optional<size_t> fact_by_tag(std::string_view tag);
 // The row of a digest.
-size_t fact_of_digest(DigestAlgo algo);
+size_t fact_of_digest(size_t slot);
 // The seed's facts (SIZE, ADLER32, FLETCHER32), and their names for messages.
 FactSet seed_facts();
 std::string seed_fact_names();

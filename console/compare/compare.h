@@ -14,7 +14,7 @@ namespace quarnel {
 inline const std::string kCompareName{console_tool_name(ConsoleTool::Compare)};
 
 // Computed beside the sums when comparing by checksums.
-constexpr DigestSet kCompareDigests = digest_bit(DigestAlgo::Sha256);
+constexpr DigestSet kCompareDigests = digest_bit(kSha256);
 
 struct FirstDifference {
     uint64_t offset;

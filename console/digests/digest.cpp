@@ -31,11 +31,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<Digester> make_digester(DigestAlgo algo)
+std::unique_ptr<Digester> make_digester(size_t slot)
 {
-    if (algo == DigestAlgo::Crc32)
+    if (slot >= kDigestAlgos)
+        return nullptr;
+    if (kDigests[slot].library == "CRC32")
         return std::make_unique<Crc32>();
-    return make_system_digester(algo);
+    return make_system_digester(kDigests[slot].library);
 }
 
 std::string to_hex(const std::string &bytes)

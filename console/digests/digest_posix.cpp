@@ -4,24 +4,11 @@
 #include <openssl/evp.h>
 
 #include <new>
+#include <string>
 
 namespace quarnel {
 
 namespace {
-
-const EVP_MD *evp_of(DigestAlgo algo)
-{
-    switch (algo) {
-    case DigestAlgo::Sha256: return EVP_sha256();
-    case DigestAlgo::Sha512: return EVP_sha512();
-    case DigestAlgo::Sha1: return EVP_sha1();
-    case DigestAlgo::Md5: return EVP_md5();
-    case DigestAlgo::Blake2b: return EVP_blake2b512();
-    case DigestAlgo::Crc32:
-    case DigestAlgo::Count: break;
-    }
-    return nullptr;
-}
 
 class EvpDigester : public Digester {
 public:
@@ -51,9 +38,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Digester> make_system_digester(DigestAlgo algo)
+std::unique_ptr<Digester> make_system_digester(std::string_view library)
 {
-    const EVP_MD *md = evp_of(algo);
+    const EVP_MD *md = EVP_get_digestbyname(std::string(library).c_str());
     if (!md)
         return nullptr;
     return std::make_unique<EvpDigester>(md);

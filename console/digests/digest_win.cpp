@@ -4,28 +4,16 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <new>
+#include <string>
 #include <vector>
 
 namespace quarnel {
 
 namespace {
 
-const wchar_t *cng_of(DigestAlgo algo)
-{
-    switch (algo) {
-    case DigestAlgo::Sha256: return BCRYPT_SHA256_ALGORITHM;
-    case DigestAlgo::Sha512: return BCRYPT_SHA512_ALGORITHM;
-    case DigestAlgo::Sha1: return BCRYPT_SHA1_ALGORITHM;
-    case DigestAlgo::Md5: return BCRYPT_MD5_ALGORITHM;
-    case DigestAlgo::Blake2b:
-    case DigestAlgo::Crc32:
-    case DigestAlgo::Count: break;
-    }
-    return nullptr;
-}
-
 bool ok(NTSTATUS status) { return status >= 0; }
+
+struct Unavailable {}; // the system has no such algorithm
 
 class CngDigester : public Digester {
 public:
@@ -37,7 +25,7 @@ public:
                                   sizeof length, &got, 0)) ||
             !ok(BCryptCreateHash(alg_, &hash_, nullptr, 0, nullptr, 0, 0))) {
             release();
-            throw std::bad_alloc();
+            throw Unavailable{};
         }
         length_ = length;
     }
@@ -79,12 +67,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<Digester> make_system_digester(DigestAlgo algo)
+std::unique_ptr<Digester> make_system_digester(std::string_view library)
 {
-    const wchar_t *algorithm = cng_of(algo);
-    if (!algorithm)
+    // CNG's algorithm names are the library names (BCRYPT_SHA256_ALGORITHM is L"SHA256").
+    const std::wstring algorithm(library.begin(), library.end());
+    try {
+        return std::make_unique<CngDigester>(algorithm.c_str());
+    } catch (const Unavailable &) {
         return nullptr;
-    return std::make_unique<CngDigester>(algorithm);
+    }
 }
 
 } // namespace quarnel

@@ -9,16 +9,16 @@ DigestSet Sums::digest_set() const
     DigestSet set = 0;
     for (size_t i = 0; i < kDigestAlgos; ++i)
         if (!digests[i].empty())
-            set |= digest_bit(DigestAlgo(i));
+            set |= digest_bit(i);
     return set;
 }
 
 SumState::SumState(SumsKernel kernel, DigestSet digests) : kernel_(kernel ? kernel : best_kernel().kernel)
 {
     for (size_t i = 0; i < kDigestAlgos; ++i)
-        if (digests & digest_bit(DigestAlgo(i)))
-            if (auto d = make_digester(DigestAlgo(i)))
-                digesters_.emplace_back(DigestAlgo(i), std::move(d));
+        if (digests & digest_bit(i))
+            if (auto d = make_digester(i))
+                digesters_.emplace_back(i, std::move(d));
 }
 
 void SumState::update(const void *data, size_t len)

@@ -46,8 +46,9 @@ struct Sums {
     uint32_t fletcher32 = 0;
     std::array<std::string, kDigestAlgos> digests;
 
-    const std::string &digest(DigestAlgo a) const { return digests[size_t(a)]; }
-    std::string &digest(DigestAlgo a) { return digests[size_t(a)]; }
+    // By the digest's position in kDigests.
+    const std::string &digest(size_t slot) const { return digests[slot]; }
+    std::string &digest(size_t slot) { return digests[slot]; }
     DigestSet digest_set() const;
     bool operator==(const Sums &) const = default;
 };
@@ -68,7 +69,7 @@ public:
 
 private:
     SumsKernel kernel_;
-    std::vector<std::pair<DigestAlgo, std::unique_ptr<Digester>>> digesters_;
+    std::vector<std::pair<size_t, std::unique_ptr<Digester>>> digesters_;
     SumAcc acc_;
     uint64_t size_ = 0;
     bool pending_ = false;
