@@ -169,10 +169,9 @@ bool ChecksumParser::add_text(const char *p, size_t n)
     return result_.error.empty();
 }
 
-bool ChecksumParser::add_fact(size_t row, const std::string &rawName, const std::string &value)
+bool ChecksumParser::add_fact(size_t row, const std::string &name, const std::string &value)
 {
     const ChecksumFact &fact = checksum_facts()[row];
-    const std::string &name = rawName;
     if (name.empty())
         return fail("empty file name");
     if (name.find('\0') != std::string::npos)

@@ -64,7 +64,7 @@ public:
     // then ignored.
     bool add_text(const char *data, size_t len);
     bool line_too_long() const { return tooLong_; }
-    // The entries, or the error; an entry with some but not all of the seed's facts, is an error
+    // The entries, or the error; an entry with some but not all of the seed's facts is an error
     // here.
     ParsedChecksums finish();
 

@@ -142,10 +142,6 @@ bool fact_value_fits(const ChecksumFact &fact, const std::string &value)
            value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-} // namespace quarnel
-
-namespace quarnel {
-
 std::string fact_differences(const Sums &got, const Sums &listed, FactSet facts)
 {
     std::string out;

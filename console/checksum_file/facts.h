@@ -56,10 +56,6 @@ bool fact_value_fits(const ChecksumFact &fact, const std::string &value);
 // "0a1b2c3d"
 std::string hex8(uint32_t value);
 
-} // namespace quarnel
-
-namespace quarnel {
-
 // What differs between the facts computed and those listed, over the listed facts: "size 5,
 // listed 6" or "ADLER32 0a1b2c3d, listed ...; SHA256 ..., listed ..."; "" when nothing does.
 std::string fact_differences(const Sums &got, const Sums &listed, FactSet facts);
