@@ -97,6 +97,7 @@ private slots:
     void earlierChecksumFilesStillWork();
     void checkReadsOtherToolsFiles_data();
     void checkReadsOtherToolsFiles();
+    void checkSideBySideReportsInOrder();
     void checkRefusesUnusableLines_data();
     void checkRefusesUnusableLines();
     void sumtallyGivesTheSha256();
@@ -332,6 +333,31 @@ void TstStrongChecksums::checkReadsOtherToolsFiles()
     QVERIFY2(bad.out.contains("with blank.bin: FAILED (" + listedAs + " "), bad.out.constData());
     QVERIFY2(bad.out.contains("plain.bin: OK\n"), bad.out.constData());
     QVERIFY(bad.out.contains("2 OK, 1 FAILED"));
+}
+
+// Files with digests are checked two at a time; the lines still come in the file's order, each
+// with its outcome, and the exit status counts them all.
+void TstStrongChecksums::checkSideBySideReportsInOrder()
+{
+    QTemporaryDir dir;
+    QByteArray listing;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const QByteArray data = random_bytes(300000 * (i % 3) + i, 60 + i);
+        listing += sha256_hex(data) + "  " + name + "\n";
+        if (i != 2)
+            write_file(dir.filePath(QString::fromLatin1(name)), i == 5 ? data + "x" : data);
+    }
+    write_file(dir.filePath("SHA256SUMS"), listing);
+    const ToolRun r = run_tool(kChecksum, {"--check", "SHA256SUMS"}, in_dir(dir.path()));
+    QCOMPARE(r.exitCode, 5);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 10); // eight files, the summary, and the end of the last line
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray want = "f" + QByteArray::number(i) + (i == 2 ? ": MISSING" : i == 5 ? ": FAILED (SHA256 " : ": OK");
+        QVERIFY2(lines[i].startsWith(want), r.out.constData());
+    }
+    QVERIFY2(lines[8].endsWith("6 OK, 1 FAILED, 1 MISSING or unreadable"), r.out.constData());
 }
 
 void TstStrongChecksums::checkRefusesUnusableLines_data()
