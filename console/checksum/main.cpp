@@ -65,9 +65,9 @@ int run(const std::vector<std::string> &words)
     const double secs = progress.finish();
 
     // Printed, the name is escaped as names are shown (no control byte reaches the terminal);
-    // saved, the checksum file keeps its bytes. The lines printed stay the seed's three unless
+    // saved, the checksum file keeps its bytes. The lines printed stay the three sums unless
     // the SHA-256 is asked for.
-    const FactSet printed = seed_facts() | (printSha256 ? facts_of(sums) : 0);
+    const FactSet printed = sum_facts() | (printSha256 ? facts_of(sums) : 0);
     const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums, printed}};
     print_out(format_checksum_entries(entry, NameEscapes::Display));
     if (out) {

@@ -249,7 +249,7 @@ bool ChecksumParser::add_line(std::string l)
         int candidates = 0;
         const auto facts = checksum_facts();
         for (size_t i = 0; i < facts.size(); ++i)
-            if (facts[i].digest && facts[i].use != FactUse::Seed && facts[i].hexDigits == blank &&
+            if (facts[i].digest && facts[i].use != FactUse::Sum && facts[i].hexDigits == blank &&
                 *facts[i].digest != digest_slot("CRC32")) {
                 ++candidates;
                 if (!row || wideDigest_ == i)
@@ -273,11 +273,11 @@ ParsedChecksums ChecksumParser::finish()
 {
     if (result_.error.empty() && !line_.empty())
         add_line(std::move(line_));
-    const FactSet seed = seed_facts();
+    const FactSet threeSums = sum_facts();
     if (result_.error.empty())
         for (const ChecksumEntry &e : result_.entries)
-            if ((e.facts & seed) != 0 && (e.facts & seed) != seed) {
-                result_.error = shown_name(e.name) + ": " + seed_fact_names() + " are not all given";
+            if ((e.facts & threeSums) != 0 && (e.facts & threeSums) != threeSums) {
+                result_.error = shown_name(e.name) + ": " + sum_fact_names() + " are not all given";
                 result_.entries.clear();
                 break;
             }

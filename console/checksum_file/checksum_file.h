@@ -24,7 +24,7 @@ class InputFile;
 
 struct ChecksumEntry {
     ChecksumEntry() = default;
-    // The facts that the sums hold (the seed's, and each digest computed).
+    // The facts that the sums hold (the three sums, and each digest computed).
     ChecksumEntry(std::string n, Sums s) : name(std::move(n)), sums(std::move(s)), facts(facts_of(sums)) {}
     ChecksumEntry(std::string n, Sums s, FactSet f) : name(std::move(n)), sums(std::move(s)), facts(f) {}
 
@@ -64,7 +64,7 @@ public:
     // then ignored.
     bool add_text(const char *data, size_t len);
     bool line_too_long() const { return tooLong_; }
-    // The entries, or the error; an entry with some but not all of the seed's facts is an error
+    // The entries, or the error; an entry with some but not all of the three sums is an error
     // here.
     ParsedChecksums finish();
 

@@ -52,16 +52,16 @@ constexpr ChecksumFact digest_fact()
             show_digest<Slot>, store_digest<Slot>};
 }
 
-// The seed's facts, then one row for each digest. The order of the rows is the order of the lines
+// The three sums, then one row for each digest. The order of the rows is the order of the lines
 // written for a file.
 template <size_t... Slot>
 constexpr auto all_facts(std::index_sequence<Slot...>)
 {
     return std::array{
-        ChecksumFact{"SIZE", 0, FactUse::Seed, std::nullopt, show_size, store_size},
-        ChecksumFact{"ADLER32", 8, FactUse::Seed, std::nullopt, show_sum<&Sums::adler32>,
+        ChecksumFact{"SIZE", 0, FactUse::Sum, std::nullopt, show_size, store_size},
+        ChecksumFact{"ADLER32", 8, FactUse::Sum, std::nullopt, show_sum<&Sums::adler32>,
                      store_sum<&Sums::adler32>},
-        ChecksumFact{"FLETCHER32", 8, FactUse::Seed, std::nullopt, show_sum<&Sums::fletcher32>,
+        ChecksumFact{"FLETCHER32", 8, FactUse::Sum, std::nullopt, show_sum<&Sums::fletcher32>,
                      store_sum<&Sums::fletcher32>},
         digest_fact<Slot>()...,
     };
@@ -89,21 +89,21 @@ size_t fact_of_digest(size_t slot)
     return kFacts.size();
 }
 
-FactSet seed_facts()
+FactSet sum_facts()
 {
     FactSet set = 0;
     for (size_t i = 0; i < kFacts.size(); ++i)
-        if (kFacts[i].use == FactUse::Seed)
+        if (kFacts[i].use == FactUse::Sum)
             set |= fact_bit(i);
     return set;
 }
 
-std::string seed_fact_names()
+std::string sum_fact_names()
 {
     std::string names;
     std::string last;
     for (const ChecksumFact &f : kFacts)
-        if (f.use == FactUse::Seed) {
+        if (f.use == FactUse::Sum) {
             if (!last.empty())
                 names += (names.empty() ? "" : ", ") + last;
             last = f.tag;
@@ -115,7 +115,7 @@ FactSet size_fact() { return fact_bit(*fact_by_tag("SIZE")); }
 
 FactSet facts_of(const Sums &sums)
 {
-    FactSet set = seed_facts();
+    FactSet set = sum_facts();
     for (size_t i = 0; i < kFacts.size(); ++i)
         if (kFacts[i].digest && !sums.digest(*kFacts[i].digest).empty())
             set |= fact_bit(i);

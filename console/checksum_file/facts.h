@@ -1,6 +1,6 @@
 // The facts a checksum file gives about a file, one row each: its tag, the width of its value,
 // who writes it, and how the value is taken from the sums and put back. Writing, reading,
-// checking and comparing all go through this table. The seed's sums are rows in facts.cpp (each
+// checking and comparing all go through this table. The three sums are rows in facts.cpp (each
 // a field of Sums that its kernel computes); every digest of console/digests/digest.h is a row of
 // its own, taken from there, so a new digest is a row of kDigests alone.
 #pragma once
@@ -16,7 +16,7 @@
 namespace quarnel {
 
 enum class FactUse {
-    Seed,    // every file the tools list has it; given all together or not at all
+    Sum,     // every file the tools list has it; given all together or not at all
     Written, // the tools write it whenever they computed it
     ReadOnly // read from others' files, never written by the tools
 };
@@ -40,10 +40,10 @@ constexpr FactSet fact_bit(size_t row) { return FactSet(1) << row; }
 std::optional<size_t> fact_by_tag(std::string_view tag);
 // The row of a digest.
 size_t fact_of_digest(size_t slot);
-// The seed's facts (SIZE, ADLER32, FLETCHER32), and their names for messages.
-FactSet seed_facts();
-std::string seed_fact_names();
-// The facts that the sums hold: the seed's, and each digest computed.
+// The three sums (SIZE, ADLER32, FLETCHER32), and their names for messages.
+FactSet sum_facts();
+std::string sum_fact_names();
+// The facts that the sums hold: the three sums, and each digest computed.
 FactSet facts_of(const Sums &sums);
 // The digests that would be needed to check these facts.
 DigestSet digests_needed(FactSet facts);

@@ -33,9 +33,9 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     if (parsed.entries.empty())
         throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": lists no files"};
     for (const ChecksumEntry &e : parsed.entries)
-        if ((e.facts & seed_facts()) != seed_facts())
+        if ((e.facts & sum_facts()) != sum_facts())
             throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + shown_name(e.name) +
-                                                   ": a join needs the " + seed_fact_names() +
+                                                   ": a join needs the " + sum_fact_names() +
                                                    " of every file"};
     const ChunkSums sums = match_chunk_entries(parsed.entries, chunks, base, sumPath);
 
@@ -83,7 +83,7 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
     // A bad chunk is named below; a whole file that the good chunks do not give is said here.
     if (bad.empty() && wholeDigests) {
         Sums got = wholeDigests->finish();
-        if (!fact_differences(got, sums.whole, facts_of(sums.whole) & ~seed_facts()).empty())
+        if (!fact_differences(got, sums.whole, facts_of(sums.whole) & ~sum_facts()).empty())
             throw ToolError{kExitVerify, "the chunks joined do not match the whole file's digests in " +
                                              shown_name(sumPath) + "; nothing written"};
     }
@@ -148,7 +148,7 @@ int join_chunks(const JoinOptions &o)
         Progress check("checking", total);
         const Sums got = sum_file(InputFile(output, out->fd()), &check);
         check.finish();
-        if (!fact_differences(got, *whole, seed_facts()).empty())
+        if (!fact_differences(got, *whole, sum_facts()).empty())
             throw ToolError{kExitVerify, shown_name(output) +
                                              ": the joined file does not match the sums in " +
                                              shown_name(sumPath) + "; nothing written"};

@@ -186,7 +186,7 @@ void check_round_trip(FuzzedDataProvider &in)
         e.sums.adler32 = in.ConsumeIntegral<uint32_t>();
         e.sums.fletcher32 = in.ConsumeIntegral<uint32_t>();
         // Any mix of the other facts, each a value of its width.
-        e.facts = seed_facts();
+        e.facts = sum_facts();
         const auto facts = checksum_facts();
         for (size_t row = 0; row < facts.size(); ++row) {
             if (!facts[row].digest || !in.ConsumeBool())
@@ -198,8 +198,8 @@ void check_round_trip(FuzzedDataProvider &in)
             e.facts |= fact_bit(row);
         }
         // Now and then a file listed by its digests alone.
-        if (e.facts != seed_facts() && in.ConsumeBool()) {
-            e.facts &= ~seed_facts();
+        if (e.facts != sum_facts() && in.ConsumeBool()) {
+            e.facts &= ~sum_facts();
             e.sums.size = 0;
             e.sums.adler32 = 1;
             e.sums.fletcher32 = 0;
