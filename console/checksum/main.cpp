@@ -18,22 +18,34 @@ using namespace quarnel;
 namespace {
 
 const ToolInfo kInfo{kChecksumName,
-                     kChecksumName + " INPUT Y OUTPUT | " + kChecksumName + " INPUT N | " +
-                         kChecksumName + " --check FILE",
-                     "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them "
-                     "to OUTPUT as a tagged checksum file. --check FILE checks every file listed in "
-                     "the checksum file FILE (names relative to its folder, absolute ones as they "
-                     "are; a file named --check is ./--check) and prints NAME: OK, FAILED, MISSING "
-                     "or UNREADABLE for each"};
+                     kChecksumName + " [--sha256] INPUT Y OUTPUT | " + kChecksumName +
+                         " [--sha256] INPUT N | " + kChecksumName + " --check FILE",
+                     "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them, "
+                     "and the SHA-256 of INPUT, to OUTPUT as a tagged checksum file. --sha256 also "
+                     "prints the SHA-256, as a line \"SHA256 (INPUT) = ...\" that sha256sum -c "
+                     "reads. --check FILE checks every file listed in the checksum file FILE "
+                     "(names relative to its folder, absolute ones as they are; a file named --check "
+                     "is ./--check) and prints "
+                     "NAME: OK, FAILED, MISSING or UNREADABLE for each; FILE may also be written "
+                     "by sha256sum, sha512sum, sha1sum, md5sum, b2sum (plain or --tag), or be a "
+                     ".sfv file"};
 
-int run(const std::vector<std::string> &args)
+// The word in front that asks for the SHA-256 to be printed too.
+constexpr std::string_view kSha256Word = "--sha256";
+
+int run(const std::vector<std::string> &words)
 {
+    const bool printSha256 = !words.empty() && words[0] == kSha256Word;
+    const std::vector<std::string> args(words.begin() + (printSha256 ? 1 : 0), words.end());
     const auto parsed = parse_checksum(args);
     if (const std::optional<int> status = answer_without_work(kInfo, parsed))
         return *status;
     const ChecksumOptions &o = parsed.options;
-    if (!o.checkFile.empty())
+    if (!o.checkFile.empty()) {
+        if (printSha256)
+            return usage_error(kInfo, std::string(kSha256Word) + " does not go with --check");
         return verify_listed_files(o.checkFile);
+    }
 
     InputFile in(o.input);
     // Created before the long read, so an unwritable folder is reported at once.
@@ -46,14 +58,18 @@ int run(const std::vector<std::string> &args)
         out = plan.create(o.output);
     }
 
+    // The saved file gives the SHA-256 too, so that anyone can check the file with common tools.
+    const DigestSet digests = printSha256 || out ? digest_bit(kSha256) : 0;
     Progress progress(kChecksumName, in.size());
-    const Sums sums = sum_file(in, &progress);
+    const Sums sums = sum_file(in, &progress, digests);
     in.check_unchanged();
     const double secs = progress.finish();
 
     // Printed, the name is escaped as names are shown (no control byte reaches the terminal);
-    // saved, the checksum file keeps its bytes.
-    const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums}};
+    // saved, the checksum file keeps its bytes. The lines printed stay the three sums unless
+    // the SHA-256 is asked for.
+    const FactSet printed = sum_facts() | (printSha256 ? facts_of(sums) : 0);
+    const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums, printed}};
     print_out(format_checksum_entries(entry, NameEscapes::Display));
     if (out) {
         write_text(out->fd(), o.output, format_checksum_entries({{savedName, sums}}));

@@ -4,18 +4,10 @@
 #include "console/cli/printable.h"
 #include "console/files/file_io.h"
 
-#include <charconv>
-#include <cstdio>
+#include <cctype>
 #include <string_view>
 
 namespace quarnel {
-
-std::string hex8(uint32_t value)
-{
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%08x", value);
-    return buf;
-}
 
 namespace {
 
@@ -83,35 +75,61 @@ bool unescape(const std::string &in, std::string &out)
     return true;
 }
 
-std::string line(const char *tag, const std::string &name, const std::string &value, NameEscapes escapes)
+std::string line(std::string_view tag, const std::string &name, const std::string &value, NameEscapes escapes)
 {
     const bool escaped = escapes == NameEscapes::File ? needs_file_escape(name) : name_needs_escape(name);
+    std::string out = escaped ? "\\" : "";
+    out.append(tag).append(" (");
     if (!escaped)
-        return std::string(tag) + " (" + name + ") = " + value + "\n";
-    const std::string text = escapes == NameEscapes::File ? file_escape(name) : escape_name(name);
-    return std::string("\\") + tag + " (" + text + ") = " + value + "\n";
+        out += name;
+    else
+        out += escapes == NameEscapes::File ? file_escape(name) : escape_name(name);
+    return out.append(") = ").append(value).append("\n");
 }
 
-template <typename T>
-bool parse_number(const std::string &s, int base, T &out)
+bool ends_with_any_case(const std::string &s, std::string_view end)
 {
-    if (s.empty())
+    if (s.size() < end.size())
         return false;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
-    return ec == std::errc() && p == s.data() + s.size();
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) != end[i])
+            return false;
+    return true;
+}
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool all_hex(std::string_view s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
 } // namespace
 
 std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries, NameEscapes escapes)
 {
+    const auto facts = checksum_facts();
     std::string out;
-    for (const ChecksumEntry &e : entries) {
-        out += line("SIZE", e.name, std::to_string(e.sums.size), escapes);
-        out += line("ADLER32", e.name, hex8(e.sums.adler32), escapes);
-        out += line("FLETCHER32", e.name, hex8(e.sums.fletcher32), escapes);
-    }
+    for (const ChecksumEntry &e : entries)
+        for (size_t row = 0; row < facts.size(); ++row)
+            if (e.facts & fact_bit(row))
+                out += line(facts[row].tag, e.name, facts[row].show(e.sums), escapes);
     return out;
+}
+
+ChecksumParser::ChecksumParser(const std::string &fileName)
+{
+    const std::string name = lower(fileName.substr(fileName.find_last_of("/\\") + 1));
+    sfv_ = ends_with_any_case(name, ".sfv");
+    if (name.find("sha512") != std::string::npos)
+        wideDigest_ = fact_of_digest(digest_slot("SHA512"));
+    else if (name.find("b2") != std::string::npos || name.find("blake2") != std::string::npos)
+        wideDigest_ = fact_of_digest(digest_slot("BLAKE2b"));
 }
 
 bool ChecksumParser::fail(const std::string &why)
@@ -121,68 +139,146 @@ bool ChecksumParser::fail(const std::string &why)
     return false;
 }
 
-bool ChecksumParser::add_line(const std::string &text)
+bool ChecksumParser::add_text(const char *p, size_t n)
 {
-    if (!result_.error.empty())
-        return false;
-    ++lineNo_;
-    std::string l = text;
-    if (lineNo_ == 1 && l.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
-        l.erase(0, kByteOrderMark.size());
-    if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#') // blank (blanks only) or a comment
-        return true;
-    const bool escaped = l[0] == '\\';
-    if (escaped)
-        l.erase(0, 1);
-    const size_t open = l.find(" (");
-    const size_t close = l.rfind(") = ");
-    if (open == std::string::npos || close == std::string::npos || close < open + 2)
-        return fail("not of the form TAG (name) = value");
-    const std::string tag = l.substr(0, open);
-    std::string name = l.substr(open + 2, close - open - 2);
-    const std::string value = l.substr(close + 4);
-    if (escaped && !unescape(std::string(name), name))
-        return fail("bad escape in the file name");
+    const char *end = p + n;
+    while (p < end && result_.error.empty()) {
+        if (afterCr_ && *p == '\n') {
+            ++p;
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = false;
+        const char *stop = p;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        line_.append(p, stop);
+        if (line_.size() > kMaxChecksumLine) {
+            ++lineNo_;
+            tooLong_ = true;
+            return fail("a line is longer than " + std::to_string(kMaxChecksumLine) +
+                        " bytes; not a checksum file");
+        }
+        if (stop == end)
+            break;
+        afterCr_ = *stop == '\r';
+        p = stop + 1;
+        add_line(std::move(line_));
+        line_.clear();
+    }
+    return result_.error.empty();
+}
+
+bool ChecksumParser::add_fact(size_t row, const std::string &name, const std::string &value)
+{
+    const ChecksumFact &fact = checksum_facts()[row];
     if (name.empty())
         return fail("empty file name");
     if (name.find('\0') != std::string::npos)
         return fail("a file name holds a NUL byte");
     if (name.size() > kMaxChecksumName)
         return fail("a file name is longer than " + std::to_string(kMaxChecksumName) + " bytes");
+    if (!fact_value_fits(fact, value))
+        return fail(fact.hexDigits == 0 ? "bad size \"" + printable_text(value, 64) + "\""
+                                        : "bad " + std::string(fact.tag) + " \"" + printable_text(value, 64) +
+                                              "\" (" + std::to_string(fact.hexDigits) + " hex digits expected)");
     auto it = seen_.find(name);
     if (it == seen_.end()) {
         if (result_.entries.size() == kMaxChecksumEntries)
             return fail("more than " + std::to_string(kMaxChecksumEntries) + " files listed");
-        it = seen_.emplace(name, Seen{result_.entries.size()}).first;
-        result_.entries.push_back({name, {}});
+        it = seen_.emplace(name, result_.entries.size()).first;
+        result_.entries.push_back({name, {}, 0});
     }
-    Sums &sums = result_.entries[it->second.index].sums;
-    unsigned bit;
-    if (tag == "SIZE") {
-        bit = 1;
-        if (!parse_number(value, 10, sums.size))
-            return fail("bad size \"" + printable_text(value, 64) + "\"");
-    } else if (tag == "ADLER32" || tag == "FLETCHER32") {
-        bit = tag == "ADLER32" ? 2 : 4;
-        uint32_t v = 0;
-        if (value.size() != 8 || !parse_number(value, 16, v))
-            return fail("bad checksum \"" + printable_text(value, 64) + "\"");
-        (tag == "ADLER32" ? sums.adler32 : sums.fletcher32) = v;
-    } else {
-        return fail("unknown tag \"" + printable_text(tag, 64) + "\"");
-    }
-    if (it->second.facts & bit)
-        return fail(tag + " of " + shown_name(name) + " given twice");
-    it->second.facts |= bit;
+    ChecksumEntry &entry = result_.entries[it->second];
+    if (entry.facts & fact_bit(row))
+        return fail(std::string(fact.tag) + " of " + shown_name(name) + " given twice");
+    entry.facts |= fact_bit(row);
+    fact.store(value, entry.sums);
     return true;
+}
+
+bool ChecksumParser::add_line(std::string l)
+{
+    if (!result_.error.empty())
+        return false;
+    ++lineNo_;
+    if (lineNo_ == 1 && l.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+        l.erase(0, kByteOrderMark.size());
+    // A line of blanks only is as blank as an empty one; '#' (and ';' in a .sfv file) a comment.
+    if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#' || (sfv_ && l[0] == ';'))
+        return true;
+    if (sfv_) {
+        // "name CRC32", the name taking every byte before the last blank.
+        const size_t blank = l.find_last_of(' ');
+        if (blank == std::string::npos || blank == 0)
+            return fail("not of the form NAME CRC32");
+        size_t nameEnd = blank;
+        while (nameEnd > 0 && l[nameEnd - 1] == ' ')
+            --nameEnd;
+        return add_fact(fact_of_digest(digest_slot("CRC32")), l.substr(0, nameEnd), l.substr(blank + 1));
+    }
+    const bool escaped = l[0] == '\\';
+    if (escaped)
+        l.erase(0, 1);
+    auto unescaped = [&](std::string name, std::string &out) {
+        if (!escaped) {
+            out = std::move(name);
+            return true;
+        }
+        return unescape(name, out);
+    };
+    // Tagged: "TAG (name) = value", the tag a word without blanks.
+    const size_t open = l.find(" (");
+    const size_t close = l.rfind(") = ");
+    if (open != std::string::npos && open > 0 && close != std::string::npos && close >= open + 2 &&
+        l.find(' ') == open) {
+        const std::string tag = l.substr(0, open);
+        const std::optional<size_t> row = fact_by_tag(tag);
+        if (!row)
+            return fail("unknown tag \"" + printable_text(tag, 64) + "\"");
+        std::string name;
+        if (!unescaped(l.substr(open + 2, close - open - 2), name))
+            return fail("bad escape in the file name");
+        return add_fact(*row, name, l.substr(close + 4));
+    }
+    // As the GNU checksum tools write: "<hex>  name" (text) or "<hex> *name" (binary); the
+    // algorithm by the digest's length.
+    const size_t blank = l.find(' ');
+    if (blank != std::string::npos && blank + 2 <= l.size() && (l[blank + 1] == ' ' || l[blank + 1] == '*') &&
+        all_hex(std::string_view(l).substr(0, blank))) {
+        std::optional<size_t> row;
+        int candidates = 0;
+        const auto facts = checksum_facts();
+        for (size_t i = 0; i < facts.size(); ++i)
+            if (facts[i].digest && facts[i].use != FactUse::Sum && facts[i].hexDigits == blank &&
+                *facts[i].digest != digest_slot("CRC32")) {
+                ++candidates;
+                if (!row || wideDigest_ == i)
+                    row = i;
+            }
+        if (candidates == 0)
+            return fail("a digest of " + std::to_string(blank) + " hex digits, which no algorithm has");
+        if (candidates > 1 && !wideDigest_)
+            return fail("a digest of " + std::to_string(blank) +
+                        " hex digits is SHA-512 or BLAKE2b; the file must name its algorithm (a "
+                        "tagged line, or a file name such as SHA512SUMS, x.sha512, B2SUMS, x.b2)");
+        std::string name;
+        if (!unescaped(l.substr(blank + 2), name))
+            return fail("bad escape in the file name");
+        return add_fact(*row, name, l.substr(0, blank));
+    }
+    return fail("not of the form TAG (name) = value, nor DIGEST  name");
 }
 
 ParsedChecksums ChecksumParser::finish()
 {
+    if (result_.error.empty() && !line_.empty())
+        add_line(std::move(line_));
+    const FactSet threeSums = sum_facts();
     if (result_.error.empty())
         for (const ChecksumEntry &e : result_.entries)
-            if (seen_[e.name].facts != 7) {
-                result_.error = shown_name(e.name) + ": SIZE, ADLER32 and FLETCHER32 are not all given";
+            if ((e.facts & threeSums) != 0 && (e.facts & threeSums) != threeSums) {
+                result_.error = shown_name(e.name) + ": " + sum_fact_names() + " are not all given";
                 result_.entries.clear();
                 break;
             }
@@ -190,22 +286,10 @@ ParsedChecksums ChecksumParser::finish()
     return std::move(result_);
 }
 
-ParsedChecksums parse_checksum_text(const std::string &text)
+ParsedChecksums parse_checksum_text(const std::string &text, const std::string &fileName)
 {
-    ChecksumParser parser;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        if (!parser.add_line(text.substr(pos, end - pos)))
-            break;
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-    }
+    ChecksumParser parser(fileName);
+    parser.add_text(text.data(), text.size());
     return parser.finish();
 }
 
@@ -213,15 +297,19 @@ ParsedChecksums read_checksum_file(const std::string &path) { return read_checks
 
 ParsedChecksums read_checksum_file(const InputFile &in)
 {
-    ChecksumParser parser;
+    ChecksumParser parser(in.path());
     struct FirstBadLine {};
     try {
-        read_lines(in, kMaxChecksumLine, kExitChecksumFile, [&](const std::string &line) {
-            if (!parser.add_line(line))
+        read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
+            if (!parser.add_text(reinterpret_cast<const char *>(data), n))
                 throw FirstBadLine{}; // nothing past it is read
         });
     } catch (const FirstBadLine &) {
     }
+    if (parser.line_too_long())
+        throw ToolError{kExitChecksumFile, shown_name(in.path()) + ": a line is longer than " +
+                                               std::to_string(kMaxChecksumLine) +
+                                               " bytes; not a checksum file"};
     return parser.finish();
 }
 

@@ -2,15 +2,20 @@
 //   SIZE (video.avi) = 1048576
 //   ADLER32 (video.avi) = 0a1b2c3d
 //   FLETCHER32 (video.avi) = f04fc729
-// Lines starting with "#" and blank lines are comments. A name holding "\" or a line break is
-// written escaped ("\\", "\n", "\r") on a line that starts with "\". Reading also takes "\t" and
-// "\xNN", the escapes of names as the tools show them, and a UTF-8 byte-order mark at the start.
+//   SHA256 (video.avi) = 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08
+// The facts and their tags are the rows of facts.h. Lines starting with "#" and blank lines are
+// comments. A name holding "\" or a line break is written escaped ("\\", "\n", "\r") on a line
+// that starts with "\". Reading also takes "\t" and "\xNN", the escapes of names as the tools
+// show them, and a UTF-8 byte-order mark at the start; besides the tagged lines, the lines of
+// other checksum tools: "<hex digest>  name" (or " *name"), and in a ".sfv" file "name <CRC32>".
 #pragma once
 
 #include "console/cli/printable.h"
+#include "console/checksum_file/facts.h"
 #include "console/sums/sums.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +24,14 @@ namespace quarnel {
 class InputFile;
 
 struct ChecksumEntry {
+    ChecksumEntry() = default;
+    // The facts that the sums hold (the three sums, and each digest computed).
+    ChecksumEntry(std::string n, Sums s) : name(std::move(n)), sums(std::move(s)), facts(facts_of(sums)) {}
+    ChecksumEntry(std::string n, Sums s, FactSet f) : name(std::move(n)), sums(std::move(s)), facts(f) {}
+
     std::string name;
     Sums sums;
+    FactSet facts = 0; // the rows of checksum_facts() given for this file
     bool operator==(const ChecksumEntry &) const = default;
 };
 
@@ -43,34 +54,41 @@ constexpr size_t kMaxChecksumLine = kMostEscapedPerByte * kMaxChecksumName + 64;
 // A split makes at most a million chunks; with the whole file that many entries.
 constexpr size_t kMaxChecksumEntries = 1000001;
 
-// Takes the text a line at a time, so that a file is refused at its first bad line, before more
-// of it is read.
+// Takes the text a block at a time, splits it into lines (LF, CR LF or CR) and reads each, so that
+// a file is refused at its first bad line, before more of it is read. `fileName` tells the forms
+// that a name decides: a ".sfv" file holds "name CRC32" lines; a 128-digit digest without a tag
+// is SHA-512 in a file named for it ("*.sha512", "SHA512SUMS") and BLAKE2b in one named for that
+// ("*.b2", "B2SUMS").
 class ChecksumParser {
 public:
-    // False once a line was not understood; later lines are then ignored.
-    bool add_line(const std::string &line);
-    // The entries, or the error; an entry without all three facts is an error here.
+    explicit ChecksumParser(const std::string &fileName = {});
+    // False once a line was not understood (or was longer than kMaxChecksumLine); later text is
+    // then ignored.
+    bool add_text(const char *data, size_t len);
+    bool line_too_long() const { return tooLong_; }
+    // The entries, or the error; an entry with some but not all of the three sums is an error
+    // here.
     ParsedChecksums finish();
 
 private:
-    struct Seen {
-        size_t index;
-        unsigned facts = 0;
-    };
+    bool add_line(std::string line);
+    bool add_fact(size_t row, const std::string &name, const std::string &value);
     bool fail(const std::string &why);
     ParsedChecksums result_;
-    std::map<std::string, Seen> seen_;
+    std::map<std::string, size_t> seen_; // name: index of its entry
+    std::string line_;
+    bool afterCr_ = false;
+    bool tooLong_ = false;
+    bool sfv_ = false;
+    std::optional<size_t> wideDigest_; // the row a 128-digit digest without a tag is
     int lineNo_ = 0;
 };
 
-ParsedChecksums parse_checksum_text(const std::string &text);
+ParsedChecksums parse_checksum_text(const std::string &text, const std::string &fileName = {});
 
 // Reads and parses a checksum file; an unreadable file is an input error, one with a line longer
 // than kMaxChecksumLine unusable (kExitChecksumFile).
 ParsedChecksums read_checksum_file(const std::string &path);
 ParsedChecksums read_checksum_file(const InputFile &in);
-
-// "0a1b2c3d"
-std::string hex8(uint32_t value);
 
 } // namespace quarnel

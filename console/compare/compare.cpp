@@ -65,8 +65,9 @@ CompareResult compare_files(const std::string &first, const std::string &second,
         progress.finish();
     } else {
         Progress progress(kCompareName, a.size() + b.size());
-        r.firstSums = sum_file(a, &progress);
-        r.secondSums = sum_file(b, &progress);
+        // Adler-32 and Fletcher-32 say nothing against deliberate change; SHA-256 does.
+        r.firstSums = sum_file(a, &progress, kCompareDigests);
+        r.secondSums = sum_file(b, &progress, kCompareDigests);
         progress.finish();
     }
     a.check_unchanged();
@@ -91,10 +92,15 @@ std::string format_report(const CompareResult &r)
         out += "differing bytes: " + std::to_string(r.differingBytes) + " of the " +
                count_of(common, "byte") + " both files have\n";
     } else {
-        out += "ADLER32:    " + hex8(r.firstSums.adler32) + " first, " +
-               hex8(r.secondSums.adler32) + " second\n";
-        out += "FLETCHER32: " + hex8(r.firstSums.fletcher32) + " first, " +
-               hex8(r.secondSums.fletcher32) + " second\n";
+        // Each fact compared but the size (given above), named.
+        const auto facts = checksum_facts();
+        const FactSet compared = facts_of(r.firstSums) & ~size_fact();
+        for (size_t row = 0; row < facts.size(); ++row)
+            if (compared & fact_bit(row)) {
+                const std::string tag = std::string(facts[row].tag) + ":";
+                out += tag + std::string(tag.size() < 12 ? 12 - tag.size() : 1, ' ') +
+                       facts[row].show(r.firstSums) + " first, " + facts[row].show(r.secondSums) + " second\n";
+            }
     }
     if (r.firstSize != r.secondSize) {
         const bool secondLonger = r.secondSize > r.firstSize;

@@ -262,38 +262,4 @@ void write_text(NativeFile fd, const std::string &out_name, const std::string &t
     write_all(fd, out_name, lines);
 }
 
-void read_lines(const InputFile &in, size_t maxLine, int code,
-                const std::function<void(const std::string &line)> &fn)
-{
-    std::string line;
-    bool afterCr = false; // a CR LF split across two blocks is one line end
-    read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
-        const char *p = reinterpret_cast<const char *>(data);
-        const char *end = p + n;
-        while (p < end) {
-            if (afterCr && *p == '\n') {
-                ++p;
-                afterCr = false;
-                continue;
-            }
-            afterCr = false;
-            const char *stop = p;
-            while (stop < end && *stop != '\n' && *stop != '\r')
-                ++stop;
-            line.append(p, stop);
-            if (line.size() > maxLine)
-                throw ToolError{code, shown_name(in.path()) + ": a line is longer than " +
-                                          std::to_string(maxLine) + " bytes; not a checksum file"};
-            if (stop == end)
-                break;
-            afterCr = *stop == '\r';
-            p = stop + 1;
-            fn(line);
-            line.clear();
-        }
-    });
-    if (!line.empty())
-        fn(line);
-}
-
 } // namespace quarnel

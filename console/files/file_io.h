@@ -102,9 +102,4 @@ void write_all(NativeFile fd, const std::string &out_name, const std::string &te
 // Windows).
 void write_text(NativeFile fd, const std::string &out_name, const std::string &text);
 
-// Calls fn with each line of the file (without its CR LF or LF), reading in blocks; a line longer
-// than maxLine is refused with an error of `code` before more is read.
-void read_lines(const InputFile &in, size_t maxLine, int code,
-                const std::function<void(const std::string &line)> &fn);
-
 } // namespace quarnel

@@ -10,9 +10,14 @@
 #include "console/files/paths.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
+#include "console/sums/digests_in_order.h"
+#include "console/sums/in_parallel.h"
 #include "console/sums/sum_file.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
+
 #include <memory>
 #include <optional>
 
@@ -30,24 +35,61 @@ Sums verify_chunks(const std::vector<Chunk> &chunks, const std::string &base,
         throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + parsed.error};
     if (parsed.entries.empty())
         throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": lists no files"};
+    for (const ChecksumEntry &e : parsed.entries)
+        if ((e.facts & sum_facts()) != sum_facts())
+            throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + shown_name(e.name) +
+                                                   ": a join needs the " + sum_fact_names() +
+                                                   " of every file"};
     const ChunkSums sums = match_chunk_entries(parsed.entries, chunks, base, sumPath);
 
     uint64_t total = 0;
-    for (const Chunk &c : chunks)
-        total += c.size;
-    std::vector<std::string> bad;
-    Progress progress("verifying", total);
+    bool digests = false;
     for (size_t i = 0; i < chunks.size(); ++i) {
+        total += chunks[i].size;
+        digests = digests || sums.chunks[i].digest_set() != 0;
+    }
+    std::vector<std::string> bad(chunks.size());
+    Progress progress("verifying", total);
+    std::mutex mutex;
+    // The whole file's digests from the chunks read in order, beside the chunks' own: the set
+    // is known to give the whole file before anything is written.
+    std::optional<DigestsInOrder> wholeDigests;
+    if (sums.whole.digest_set())
+        wholeDigests.emplace(sums.whole.digest_set(), [&](const DigestsInOrder::Feed &feed) {
+            for (const Chunk &c : chunks) {
+                const InputFile in = reopen_chunk(c);
+                read_windows(in, 0, std::min(in.size(), c.size), feed);
+            }
+        });
+    // With digests, two chunks are read side by side, one reader each.
+    for_each_in_parallel(chunks.size(), digests ? 2 : 1, [&](size_t i) {
         const Sums &want = sums.chunks[i];
         const InputFile in = reopen_chunk(chunks[i]);
         if (in.size() != want.size) {
-            bad.push_back(chunks[i].path + (in.size() < want.size ? " (short)" : " (too long)"));
-            continue;
+            bad[i] = chunks[i].path + (in.size() < want.size ? " (short)" : " (too long)");
+            return;
         }
-        if (sum_file(in, &progress) != want)
-            bad.push_back(chunks[i].path + " (changed)");
-    }
+        Sums got;
+        if (!digests) {
+            got = sum_file(in, &progress);
+        } else {
+            got = sum_in_order(in, want.digest_set(), [&](uint64_t n) {
+                std::lock_guard lock(mutex);
+                progress.add(n);
+            });
+        }
+        if (!fact_differences(got, want, facts_of(want)).empty())
+            bad[i] = chunks[i].path + " (changed)";
+    });
     progress.finish();
+    std::erase(bad, std::string());
+    // A bad chunk is named below; a whole file that the good chunks do not give is said here.
+    if (bad.empty() && wholeDigests) {
+        Sums got = wholeDigests->finish();
+        if (!fact_differences(got, sums.whole, facts_of(sums.whole) & ~sum_facts()).empty())
+            throw ToolError{kExitVerify, "the chunks joined do not match the whole file's digests in " +
+                                             shown_name(sumPath) + "; nothing written"};
+    }
     if (!bad.empty()) {
         std::string list;
         for (size_t i = 0; i < bad.size() && i < 10; ++i) {
@@ -109,11 +151,12 @@ int join_chunks(const JoinOptions &o)
     Progress progress("joining", total);
     copy_chunks(chunks, out->fd(), output, [&](uint64_t n) { progress.add(n); });
     if (whole) {
-        // What was written, read back, against the whole file's sums.
+        // What was written, read back, against the whole file's sums (its digests were held
+        // against the chunks' bytes before writing).
         Progress check("checking", total);
         const Sums got = sum_file(InputFile(output, out->fd()), &check);
         check.finish();
-        if (got != *whole)
+        if (!fact_differences(got, *whole, sum_facts()).empty())
             throw ToolError{kExitVerify, shown_name(output) +
                                              ": the joined file does not match the sums in " +
                                              shown_name(sumPath) + "; nothing written"};

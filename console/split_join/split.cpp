@@ -10,6 +10,7 @@
 #include "console/files/set_members.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
+#include "console/sums/digests_in_order.h"
 #include "console/sums/sum_file.h"
 
 #include <algorithm>
@@ -135,14 +136,17 @@ OutputPlan prepare_split(const SplitPlan &plan, const InputFile &in)
 struct CopiedChunks {
     std::vector<std::unique_ptr<TempOutput>> outs;
     std::vector<ChecksumEntry> entries;
-    Sums whole{0, 1, 0};
+    Sums whole;
 };
+
+// Written for every file of the set beside the sums: anyone can check it, with common tools.
+constexpr DigestSet kSetDigests = digest_bit(kSha256);
 
 // A chunk's sums read by the thread that copies it (its bytes are still in the cache); both
 // threads copy already, so one reader each.
 Sums chunk_sums(const InputFile &in, uint64_t offset, uint64_t len, const ReadBuffer &buffer)
 {
-    return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer);
+    return sum_range(in, offset, len, nullptr, SumSlicing{SumSlicing{}.slice, UINT64_MAX}, &buffer, kSetDigests);
 }
 
 // Odd chunk sizes: the whole file's sums cannot be combined from the chunks' (a Fletcher-32 word
@@ -153,14 +157,14 @@ CopiedChunks copy_odd_chunks(const InputFile &in, const SplitOptions &o, const S
     const std::vector<std::string> &targets = outputs.targets();
     const ReadBuffer buffer;
     CopiedChunks made;
-    SumState whole;
+    SumState whole(nullptr, kSetDigests);
     for (uint64_t i = 0; i < plan.count; ++i) {
         const uint64_t offset = i * o.chunkSize;
         const uint64_t len = std::min(o.chunkSize, plan.size - offset);
         made.outs.push_back(outputs.create(targets[i]));
         TempOutput &out = *made.outs.back();
         copy_range(in, offset, len, out.fd(), targets[i], 0, [&](uint64_t n) { progress.add(n); });
-        SumState chunk;
+        SumState chunk(nullptr, kSetDigests);
         read_windows(
             in, offset, len,
             [&](const uint8_t *data, size_t n) {
@@ -193,6 +197,12 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
     std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
     uint64_t next = 0;
     bool stop = false;
+    // The whole file's digests, which no chunk's give: one pass in order beside the two that copy.
+    std::optional<DigestsInOrder> wholeDigests;
+    if (o.saveChecksum)
+        wholeDigests.emplace(kSetDigests, [&](const DigestsInOrder::Feed &feed) {
+            read_windows(in, 0, in.size(), feed);
+        });
     auto work = [&] {
         const ReadBuffer buffer;
         for (;;) {
@@ -230,6 +240,8 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
         made.entries.push_back({file_name_part(targets[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);
     }
+    if (wholeDigests)
+        made.whole.digests = wholeDigests->finish().digests;
     return made;
 }
 

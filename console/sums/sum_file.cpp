@@ -16,9 +16,9 @@ namespace quarnel {
 namespace {
 
 Sums sum_serial(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress,
-                const ReadBuffer *buffer)
+                const ReadBuffer *buffer, DigestSet digests = 0)
 {
-    SumState state;
+    SumState state(nullptr, digests);
     read_windows(
         in, offset, len,
         [&](const uint8_t *data, size_t n) {
@@ -101,7 +101,7 @@ private:
     std::condition_variable changed_;
     std::vector<Part> parts_;
     uint64_t next_ = 0, combined_ = 0;
-    Sums total_{0, 1, 0};
+    Sums total_;
     std::exception_ptr error_;
 };
 
@@ -111,12 +111,12 @@ private:
 // nearly double the rate, and on a machine where another program keeps a core busy the two
 // still get more of the processors than one would.
 Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *progress,
-               const SumSlicing &slicing, const ReadBuffer *buffer)
+               const SumSlicing &slicing, const ReadBuffer *buffer, DigestSet digests)
 {
     const uint64_t slice = slicing.slice;
     const bool usableSlice = slice > 0 && slice % 2 == 0;
-    if (len < slicing.twoReadersFrom || !usableSlice || usable_processors() < 2)
-        return sum_serial(in, offset, len, progress, buffer);
+    if (digests || len < slicing.twoReadersFrom || !usableSlice || usable_processors() < 2)
+        return sum_serial(in, offset, len, progress, buffer, digests);
 
     SharedRange range(in, offset, len, slice, progress);
     // Without a second thread (low memory) this one takes every slice.
@@ -129,6 +129,16 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
     if (helper)
         helper->join();
     return range.result();
+}
+
+Sums sum_in_order(const InputFile &in, DigestSet digests, const std::function<void(uint64_t)> &progress)
+{
+    SumState state(nullptr, digests);
+    read_windows(in, 0, in.size(), [&](const uint8_t *data, size_t n) {
+        state.update(data, n);
+        progress(n);
+    });
+    return state.result();
 }
 
 } // namespace quarnel

@@ -4,7 +4,22 @@
 
 namespace quarnel {
 
-SumState::SumState(SumsKernel kernel) : kernel_(kernel ? kernel : best_kernel().kernel) {}
+DigestSet Sums::digest_set() const
+{
+    DigestSet set = 0;
+    for (size_t i = 0; i < kDigestAlgos; ++i)
+        if (!digests[i].empty())
+            set |= digest_bit(i);
+    return set;
+}
+
+SumState::SumState(SumsKernel kernel, DigestSet digests) : kernel_(kernel ? kernel : best_kernel().kernel)
+{
+    for (size_t i = 0; i < kDigestAlgos; ++i)
+        if (digests & digest_bit(i))
+            if (auto d = make_digester(i))
+                digesters_.emplace_back(i, std::move(d));
+}
 
 void SumState::update(const void *data, size_t len)
 {
@@ -12,6 +27,8 @@ void SumState::update(const void *data, size_t len)
     size_ += len;
     if (len == 0)
         return;
+    for (auto &d : digesters_)
+        d.second->update(p, len);
     if (pending_) {
         const uint8_t word[2] = {pendingByte_, p[0]};
         sums_scalar(acc_, word, 2);
@@ -27,7 +44,7 @@ void SumState::update(const void *data, size_t len)
     }
 }
 
-Sums SumState::result() const
+Sums SumState::result()
 {
     SumAcc acc = acc_;
     if (pending_) {
@@ -40,7 +57,14 @@ Sums SumState::result() const
         acc.a1 = adlerOnly.a1;
         acc.a2 = adlerOnly.a2;
     }
-    return {size_, (acc.a2 << 16) | acc.a1, (acc.f2 << 16) | acc.f1};
+    Sums sums;
+    sums.size = size_;
+    sums.adler32 = (acc.a2 << 16) | acc.a1;
+    sums.fletcher32 = (acc.f2 << 16) | acc.f1;
+    for (auto &d : digesters_)
+        sums.digest(d.first) = to_hex(d.second->finish());
+    digesters_.clear();
+    return sums;
 }
 
 Sums combine_sums(const Sums &first, const Sums &second)
@@ -63,7 +87,11 @@ Sums combine_sums(const Sums &first, const Sums &second)
     const uint64_t f1 = (f1A + f1B) % kFletcherMod;
     const uint64_t f2 = (f2A + f2B + wordsB * f1A) % kFletcherMod;
 
-    return {first.size + second.size, uint32_t((a2 << 16) | a1), uint32_t((f2 << 16) | f1)};
+    Sums both;
+    both.size = first.size + second.size;
+    both.adler32 = uint32_t((a2 << 16) | a1);
+    both.fletcher32 = uint32_t((f2 << 16) | f1);
+    return both;
 }
 
 } // namespace quarnel

@@ -1,8 +1,14 @@
 // Adler-32 and Fletcher-32 computed together in one pass.
 #pragma once
 
+#include "console/digests/digest.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quarnel {
 
@@ -32,26 +38,38 @@ void sums_avx2(SumAcc &acc, const uint8_t *data, size_t len);
 void sums_avx512(SumAcc &acc, const uint8_t *data, size_t len);
 #endif
 
+// The facts of a file's bytes: its size and both sums, and the digests that were asked for (or
+// listed), each in lower-case hex ("" when not there).
 struct Sums {
     uint64_t size = 0;
     uint32_t adler32 = 1;
     uint32_t fletcher32 = 0;
+    std::array<std::string, kDigestAlgos> digests;
+
+    // By the digest's position in kDigests.
+    const std::string &digest(size_t slot) const { return digests[slot]; }
+    std::string &digest(size_t slot) { return digests[slot]; }
+    DigestSet digest_set() const;
     bool operator==(const Sums &) const = default;
 };
 
 // The sums of `first` followed by `second`, from the sums of each. `first.size` must be even, so
-// that its Fletcher-32 words end where `second` begins.
+// that its Fletcher-32 words end where `second` begins. Digests do not combine: the result has
+// none.
 Sums combine_sums(const Sums &first, const Sums &second);
 
-// Streaming state: takes pieces of any length, carrying an odd byte over to the next piece.
+// Streaming state: takes pieces of any length, carrying an odd byte over to the next piece; the
+// digests asked for are computed from the same pieces, in the same pass.
 class SumState {
 public:
-    explicit SumState(SumsKernel kernel = nullptr);
+    explicit SumState(SumsKernel kernel = nullptr, DigestSet digests = 0);
     void update(const void *data, size_t len);
-    Sums result() const;
+    // Once: the digests are spent after.
+    Sums result();
 
 private:
     SumsKernel kernel_;
+    std::vector<std::pair<size_t, std::unique_ptr<Digester>>> digesters_;
     SumAcc acc_;
     uint64_t size_ = 0;
     bool pending_ = false;

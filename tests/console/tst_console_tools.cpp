@@ -35,12 +35,13 @@ void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).con
 
 QByteArray hex(uint32_t value) { return QByteArray::fromStdString(quarnel::hex8(value)); }
 
-// The three lines the checksum tool writes for a file named `name` holding `data`.
+// The lines the checksum tool saves for a file named `name` holding `data`.
 QByteArray checksum_lines(const QByteArray &name, const QByteArray &data)
 {
     return "SIZE (" + name + ") = " + QByteArray::number(data.size()) + "\nADLER32 (" + name +
            ") = " + hex(reference_adler32(data)) + "\nFLETCHER32 (" + name + ") = " +
-           hex(reference_fletcher32(data)) + "\n";
+           hex(reference_fletcher32(data)) + "\nSHA256 (" + name + ") = " +
+           QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "\n";
 }
 
 // The compare tool's byte to byte report on two identical files of `size` bytes.
@@ -822,7 +823,8 @@ void TstConsoleTools::checksumSaved()
     QCOMPARE(saved.exitCode, 0);
     QCOMPARE(read_file(dir.filePath("out/20060303_14.05.09_v.avi.check")),
              QByteArray("SIZE (../in/v.avi) = 8\nADLER32 (../in/v.avi) = 0e000325\n"
-                        "FLETCHER32 (../in/v.avi) = ebe19591\n"));
+                        "FLETCHER32 (../in/v.avi) = ebe19591\n"
+                        "SHA256 (../in/v.avi) = 9c56cc51b374c3ba189210d5b6d4bf57790d351c96c47c02190ecf1e430635ab\n"));
     QCOMPARE(run_tool(kChecksum, {"in/v.avi", "Y", "out"}, {dir.path()}).exitCode, 4);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"20060303_14.05.09_v.avi.check"});
 }
@@ -1255,7 +1257,8 @@ void TstConsoleTools::checkFilesSavedByTheChecksumTool()
     QCOMPARE(run_tool(kChecksum, {"./--check", "Y", "../out/x.check"}, {dir.filePath("in")}).exitCode, 0);
     QCOMPARE(read_file(dir.filePath("out/x.check")),
              QByteArray("SIZE (../in/--check) = 8\nADLER32 (../in/--check) = 0e000325\n"
-                        "FLETCHER32 (../in/--check) = ebe19591\n"));
+                        "FLETCHER32 (../in/--check) = ebe19591\n"
+                        "SHA256 (../in/--check) = 9c56cc51b374c3ba189210d5b6d4bf57790d351c96c47c02190ecf1e430635ab\n"));
     ToolRun r = run_tool(kChecksum, {"--check", dir.filePath("out/x.check")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.startsWith("../in/--check: OK\n" + kChecksumName.toUtf8() + ": 1 file checked"),
@@ -1265,7 +1268,7 @@ void TstConsoleTools::checkFilesSavedByTheChecksumTool()
     QCOMPARE(r.exitCode, 5);
     QVERIFY2(r.out.startsWith("../in/--check: FAILED (ADLER32 "), r.out.constData());
     QVERIFY2(r.out.contains(", listed 0e000325; FLETCHER32 "), r.out.constData());
-    QVERIFY2(r.out.contains(", listed ebe19591)\n"), r.out.constData());
+    QVERIFY2(r.out.contains(", listed ebe19591; SHA256 "), r.out.constData());
     QCOMPARE(entries(dir.filePath("out")), QStringList{"x.check"});
 }
 
@@ -1617,8 +1620,8 @@ void TstConsoleTools::unusableChecksumFiles_data()
         };
         row("empty file", "", 8, "v.checksum: lists no files");
         row("comments only", "# nothing\n\n", 8, "v.checksum: lists no files");
-        row("one bad line", "<good>SIZE v.003 = 5\n", 8, "v.checksum: line 10: not of the form TAG (name) = value");
-        row("a fact given twice", "<good>SIZE (v.001) = 5\n", 8, "v.checksum: line 10: SIZE of v.001 given twice");
+        row("one bad line", "<good>SIZE v.003 = 5\n", 8, "v.checksum: line 13: not of the form TAG (name) = value, nor DIGEST  name");
+        row("a fact given twice", "<good>SIZE (v.001) = 5\n", 8, "v.checksum: line 13: SIZE of v.001 given twice");
         row("byte-order mark", "\xef\xbb\xbf<good>", 0, "");
     }
 }

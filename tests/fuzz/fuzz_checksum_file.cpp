@@ -1,4 +1,5 @@
-// The checksum-file reader: any text either fails with a message naming its line and no entries,
+// The checksum-file reader (the loader every tool uses, in one block and in two): any text, in our
+// tagged lines or others' (GNU lines, .sfv), either fails with a message naming its line and no entries,
 // or gives entries that were really written in it and that write and read back unchanged (in the
 // file's escapes and in those of names as shown), also after a byte-order mark. Other runs build
 // entries from the input, write them both ways and read them back, or show a name as every tool
@@ -29,8 +30,10 @@ bool all_of(const std::string &s, const char *allowed)
     return !s.empty() && s.find_first_not_of(allowed) == std::string::npos;
 }
 
-// Each fact line of an accepted text, seen on its own: a known tag and a well-formed value.
-void check_accepted_lines(const std::string &text)
+// Each fact line of an accepted text, seen on its own: a comment, a known tag with a value of its
+// row's form, a digest of a known length before two blanks (or a blank and "*"), or in an .sfv
+// file a CRC32 after the name.
+void check_accepted_lines(const std::string &text, bool sfv)
 {
     size_t pos = 0;
     while (pos < text.size()) {
@@ -41,21 +44,35 @@ void check_accepted_lines(const std::string &text)
         if (pos == 0 && l.rfind("\xef\xbb\xbf", 0) == 0)
             l.erase(0, 3);
         pos = end + (end < text.size() ? 1 : 0);
-        if (l.empty() || l[0] == '#')
+        if (l.empty() || l[0] == '#' || (sfv && l[0] == ';'))
             continue;
+        if (sfv) {
+            const size_t blank = l.rfind(' ');
+            require(blank != std::string::npos && l.size() - blank - 1 == 8 &&
+                        all_of(l.substr(blank + 1), "0123456789abcdefABCDEF"),
+                    "accepted an .sfv line without an 8-digit CRC32 at its end");
+            continue;
+        }
         if (l[0] == '\\')
             l.erase(0, 1);
+        const size_t open = l.find(" (");
         const size_t close = l.rfind(") = ");
-        require(close != std::string::npos, "accepted a line without \") = \"");
-        const std::string value = l.substr(close + 4);
-        if (l.rfind("SIZE (", 0) == 0) {
-            require(all_of(value, "0123456789"), "accepted a size that is not decimal digits");
-        } else {
-            require(l.rfind("ADLER32 (", 0) == 0 || l.rfind("FLETCHER32 (", 0) == 0,
-                    "accepted an unknown tag");
-            require(value.size() == 8 && all_of(value, "0123456789abcdefABCDEF"),
-                    "accepted a checksum that is not 8 hex digits");
+        const std::optional<size_t> row = open == std::string::npos ? std::nullopt : fact_by_tag(l.substr(0, open));
+        if (row && close != std::string::npos) {
+            const std::string value = l.substr(close + 4);
+            const ChecksumFact &fact = checksum_facts()[*row];
+            if (fact.hexDigits == 0)
+                require(all_of(value, "0123456789"), "accepted a size that is not decimal digits");
+            else
+                require(value.size() == fact.hexDigits && all_of(value, "0123456789abcdefABCDEF"),
+                        "accepted a value that is not its fact's width in hex");
+            continue;
         }
+        const size_t blank = l.find(' ');
+        require(blank != std::string::npos && all_of(l.substr(0, blank), "0123456789abcdefABCDEF") &&
+                    (blank == 32 || blank == 40 || blank == 64 || blank == 128) && blank + 2 <= l.size() &&
+                    (l[blank + 1] == ' ' || l[blank + 1] == '*'),
+                "accepted a line of no known form");
     }
 }
 
@@ -117,9 +134,18 @@ void check_split_set(const std::vector<ChecksumEntry> &entries)
     require(chunks > 0, "a split's set without chunks");
 }
 
-void check_parse(const std::string &text)
+// `fileName` picks the forms that a file's name decides (.sfv lines, the 128-digit digests).
+void check_parse(const std::string &text, const std::string &fileName)
 {
-    const ParsedChecksums parsed = parse_checksum_text(text);
+    const ParsedChecksums parsed = parse_checksum_text(text, fileName);
+    // The loader takes a file in blocks: any cut between two blocks reads alike.
+    ChecksumParser pieces(fileName);
+    const size_t cut = text.size() / 2;
+    if (pieces.add_text(text.data(), cut))
+        pieces.add_text(text.data() + cut, text.size() - cut);
+    const ParsedChecksums inPieces = pieces.finish();
+    require(inPieces.error == parsed.error && inPieces.entries == parsed.entries,
+            "the text read in two blocks reads differently");
     if (!parsed.error.empty()) {
         require(parsed.entries.empty(), "entries returned with an error");
         require(parsed.error.rfind("line ", 0) == 0 || parsed.error.find(": SIZE, ADLER32") != std::string::npos,
@@ -127,12 +153,12 @@ void check_parse(const std::string &text)
         return;
     }
     if (text.rfind("\xef\xbb\xbf", 0) != 0) {
-        const ParsedChecksums marked = parse_checksum_text("\xef\xbb\xbf" + text);
+        const ParsedChecksums marked = parse_checksum_text("\xef\xbb\xbf" + text, fileName);
         require(marked.error.empty() && marked.entries == parsed.entries,
                 "a byte-order mark in front changes what is read");
     }
     check_split_set(parsed.entries);
-    check_accepted_lines(text);
+    check_accepted_lines(text, fileName.ends_with(".sfv"));
     std::set<std::string> names;
     for (const ChecksumEntry &e : parsed.entries) {
         require(!e.name.empty(), "accepted an empty name");
@@ -159,6 +185,25 @@ void check_round_trip(FuzzedDataProvider &in)
         e.sums.size = in.ConsumeIntegral<uint64_t>();
         e.sums.adler32 = in.ConsumeIntegral<uint32_t>();
         e.sums.fletcher32 = in.ConsumeIntegral<uint32_t>();
+        // Any mix of the other facts, each a value of its width.
+        e.facts = sum_facts();
+        const auto facts = checksum_facts();
+        for (size_t row = 0; row < facts.size(); ++row) {
+            if (!facts[row].digest || !in.ConsumeBool())
+                continue;
+            std::string value;
+            for (unsigned i = 0; i < facts[row].hexDigits; ++i)
+                value += "0123456789abcdef"[in.ConsumeIntegral<uint8_t>() & 15];
+            facts[row].store(value, e.sums);
+            e.facts |= fact_bit(row);
+        }
+        // Now and then a file listed by its digests alone.
+        if (e.facts != sum_facts() && in.ConsumeBool()) {
+            e.facts &= ~sum_facts();
+            e.sums.size = 0;
+            e.sums.adler32 = 1;
+            e.sums.fletcher32 = 0;
+        }
         if (!e.name.empty() && names.insert(e.name).second)
             entries.push_back(e);
     }
@@ -179,13 +224,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     // The first byte picks the part, so the seed corpus of real files lands in the reader.
+    const std::string rest(reinterpret_cast<const char *>(data + 1), size - 1);
     if (data[0] == 0xff) {
         FuzzedDataProvider in(data + 1, size - 1);
         check_round_trip(in);
     } else if (data[0] == 0xfe) {
-        check_shown(std::string(reinterpret_cast<const char *>(data + 1), size - 1));
+        check_shown(rest);
+    } else if (data[0] == 0xfd) {
+        check_parse(rest, "dir/set.sfv");
+    } else if (data[0] == 0xfc) {
+        check_parse(rest, "dir/SHA512SUMS");
+    } else if (data[0] == 0xfb) {
+        check_parse(rest, "dir/set.b2");
     } else {
-        check_parse(std::string(reinterpret_cast<const char *>(data), size));
+        check_parse(std::string(reinterpret_cast<const char *>(data), size), "dir/v.checksum");
     }
     return 0;
 }

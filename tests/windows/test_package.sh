@@ -84,6 +84,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$check" ] || fail "no .check file appeared beside the input"
 grep -q "^ADLER32 (data file.bin) = " "$check" || { cat "$check"; fail "the .check file has no ADLER32 line"; }
+grep -q "^SHA256 (data file.bin) = " "$check" || { cat "$check"; fail "the .check file has no SHA256 line"; }
 sleep 2
 pgrep -f "$checksum_tool\\.exe" >/dev/null || fail "the console window of $checksum_tool.exe closed by itself"
 console=$(xdotool search --onlyvisible --name "$checksum_tool" | head -n 1) || true

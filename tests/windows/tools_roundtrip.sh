@@ -89,7 +89,7 @@ sums="$work/$base.checksum"
 # The whole file first, named by its file name alone, then the chunks.
 head -n 1 "$sums" | tr -d '\r' | grep -qxF "SIZE ($input) = 3000001" && pass ||
   fail "split: first line of the checksum file: $(head -n 1 "$sums")"
-[ "$(grep -c $'\r$' "$sums")" -eq 12 ] && pass || fail "split: checksum file lines do not end in CR LF"
+[ "$(grep -c $'\r$' "$sums")" -eq 16 ] && pass || fail "split: checksum file lines do not end in CR LF"
 no_leftovers "split"
 
 # The input is not beside the chunks: the set is judged by its chunks.
@@ -362,6 +362,15 @@ elif [ -n "$linux_tools" ]; then
   linux_out="$(cd "$work" && "$linux_tools/$checksum" large.bin N 2>/dev/null | grep -v "^$checksum:")"
   [ "$linux_out" = "$(grep -v "^$checksum:" <<<"$large_sums")" ] && pass ||
     fail "Linux and Windows sums of the large file differ: $linux_out / $large_sums"
+  # SHA-256 from CNG: the same line as the Linux tool's (libcrypto) and coreutils' own.
+  run "$checksum" --sha256 "$input" N
+  win_sha="$(grep '^SHA256 (' <<<"$out")"
+  linux_sha="$(cd "$work" && "$linux_tools/$checksum" --sha256 "$input" N | grep '^SHA256 (')"
+  [ -n "$win_sha" ] && [ "$win_sha" = "$linux_sha" ] && [ "$win_sha" = "$(cd "$work" && sha256sum --tag "$input")" ] &&
+    pass || fail "Windows, Linux and coreutils SHA-256 lines differ: $win_sha / $linux_sha"
+  # The Windows split's SHA-256 lines (CR LF) checked by coreutils, chunk by chunk.
+  (cd "$work/Teile ü" && sha256sum -c --ignore-missing --quiet "part 日本.checksum" 2>/dev/null) && pass ||
+    fail "sha256sum -c rejects the Windows split's checksum file"
   (cd "$work" && "$linux_tools/$checksum" --check "Teile ü/sums 日本.txt" >/dev/null) && pass ||
     fail "the Linux checksum tool rejects the Windows checksum file"
   (cd "$work" && "$linux_tools/$split_join" "$input" 1 M Y "linux part" >/dev/null) && pass ||

@@ -1,0 +1,433 @@
+// The strong digests beside the sums, run as a user would: damage that leaves the sums alone is
+// still caught by the join, --check and the comparison; a split's checksum file is checked by
+// coreutils' own sha256sum; the checksum files of common tools are read by --check; files
+// written before the digests still join.
+#include "common/console_tools.h"
+#include "console/checksum_file/facts.h"
+#include "reference_sums.h"
+#include "test_files.h"
+#include "tool_runner.h"
+
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+using quarnel::ConsoleTool;
+
+QString path_of(ConsoleTool tool)
+{
+    const std::string_view name = quarnel::console_tool_name(tool);
+    return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
+const QString kCompare = path_of(ConsoleTool::Compare);
+const QString kChecksum = path_of(ConsoleTool::Checksum);
+
+// Bytes kept in 2..253, so that adding or taking one or two never wraps.
+QByteArray random_bytes(qsizetype n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray b(n, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(2 + rng() % 252);
+    return b;
+}
+
+// Damage that keeps the size, Adler-32 and Fletcher-32: +1 at offsets 0 and 515, -1 at 1 and 514.
+QByteArray sums_keeping_damage(QByteArray b)
+{
+    b[0] = char(b[0] + 1);
+    b[515] = char(b[515] + 1);
+    b[1] = char(b[1] - 1);
+    b[514] = char(b[514] - 1);
+    return b;
+}
+
+bool same_sums(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && reference_adler32(a) == reference_adler32(b) &&
+           reference_fletcher32(a) == reference_fletcher32(b);
+}
+
+QByteArray sha256_hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// A program of the system (coreutils), by its full path.
+QString system_tool(const QString &name)
+{
+    const QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        qFatal("%s is missing: the tests need coreutils", qPrintable(name));
+    return path;
+}
+
+RunOptions in_dir(const QString &dir)
+{
+    RunOptions o;
+    o.workDir = dir;
+    return o;
+}
+
+// The lines of `out` that name `name`, for messages.
+QByteArray line_of(const QByteArray &out, const QByteArray &start)
+{
+    for (const QByteArray &l : out.split('\n'))
+        if (l.startsWith(start))
+            return l;
+    return "<no line starting with " + start + ">";
+}
+
+} // namespace
+
+class TstStrongChecksums : public QObject {
+    Q_OBJECT
+
+private slots:
+    void damageKeepingTheSumsFails_data();
+    void damageKeepingTheSumsFails();
+    void joinHoldsTheChunksAgainstTheWholeDigest();
+    void compareByChecksumsSeesTheDigest();
+    void coreutilsChecksASplitsSet();
+    void earlierChecksumFilesStillWork_data();
+    void earlierChecksumFilesStillWork();
+    void checkReadsOtherToolsFiles_data();
+    void checkReadsOtherToolsFiles();
+    void checkSideBySideReportsInOrder();
+    void checkRefusesUnusableLines_data();
+    void checkRefusesUnusableLines();
+    void sumtallyGivesTheSha256();
+};
+
+void TstStrongChecksums::damageKeepingTheSumsFails_data()
+{
+    QTest::addColumn<bool>("join");
+    QTest::newRow("join") << true;
+    QTest::newRow("--check") << false;
+}
+
+// The four bytes: the seed's facts cannot see them, the SHA-256 line does.
+void TstStrongChecksums::damageKeepingTheSumsFails()
+{
+    QFETCH(bool, join);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("v.bin");
+    write_file(input, random_bytes(3 * 4096 + 100, 24));
+    QCOMPARE(run_tool(kSplitJoin, {input, "4", "K", "Y", input}).exitCode, 0);
+    const QString second = input + ".002";
+    const QByteArray good = read_file(second);
+    const QByteArray damaged = sums_keeping_damage(good);
+    QVERIFY(damaged != good);
+    QVERIFY2(same_sums(good, damaged), "the damage no longer keeps the sums: the test proves nothing");
+    write_file(second, damaged);
+
+    if (join) {
+        const QString output = dir.filePath("joined.bin");
+        const ToolRun r = run_tool(kSplitJoin, {input + ".001", output});
+        QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.err.contains("v.bin.002 (changed)"), r.err.constData());
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(entries(dir.path()).size(), 6); // the input, four chunks, the checksum file
+    } else {
+        const ToolRun r = run_tool(kChecksum, {"--check", input + ".checksum"});
+        QCOMPARE(r.exitCode, 5);
+        const QByteArray line = line_of(r.out, "v.bin.002: ");
+        QVERIFY2(line.startsWith("v.bin.002: FAILED (SHA256 " + sha256_hex(damaged) + ", listed " +
+                                 sha256_hex(good) + ")"),
+                 line.constData());
+        QVERIFY2(r.out.contains("v.bin.001: OK\n") && r.out.contains("v.bin: OK\n"), r.out.constData());
+    }
+}
+
+// The chunks read in order are held against the whole file's SHA-256 before anything is written:
+// a listed digest that the chunks do not give fails the join, leaving nothing.
+void TstStrongChecksums::joinHoldsTheChunksAgainstTheWholeDigest()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("w.bin");
+    const QByteArray data = random_bytes(3 * 1048576 + 7, 9);
+    write_file(input, data);
+    QCOMPARE(run_tool(kSplitJoin, {input, "1", "M", "Y", input}).exitCode, 0);
+    const QString sums = input + ".checksum";
+    QByteArray text = read_file(sums);
+    const QByteArray digest = sha256_hex(data);
+    QVERIFY(text.contains("SHA256 (w.bin) = " + digest + "\n"));
+    const ToolRun good = run_tool(kSplitJoin, {input + ".001", dir.filePath("good.bin")});
+    QVERIFY2(good.exitCode == 0, good.err.constData());
+    QCOMPARE(read_file(dir.filePath("good.bin")), data);
+
+    text.replace("SHA256 (w.bin) = " + digest, "SHA256 (w.bin) = " + sha256_hex("other"));
+    write_file(sums, text);
+    const QStringList before = entries(dir.path());
+    const ToolRun bad = run_tool(kSplitJoin, {input + ".001", dir.filePath("bad.bin")});
+    QCOMPARE(bad.exitCode, 5);
+    QVERIFY2(bad.err.contains("the chunks joined do not match the whole file's digests in"), bad.err.constData());
+    QCOMPARE(entries(dir.path()), before);
+}
+
+// +1, -1, -1, +1 at bytes 0, 2, 4 and 6 leaves size and sums equal; the report says they differ
+// and names each digest it compared.
+void TstStrongChecksums::compareByChecksumsSeesTheDigest()
+{
+    QTemporaryDir dir;
+    const QByteArray a = random_bytes(1000, 7);
+    QByteArray b = a;
+    b[0] = char(b[0] + 1);
+    b[2] = char(b[2] - 1);
+    b[4] = char(b[4] - 1);
+    b[6] = char(b[6] + 1);
+    QVERIFY2(same_sums(a, b), "the change no longer keeps the sums: the test proves nothing");
+    write_file(dir.filePath("a"), a);
+    write_file(dir.filePath("b"), b);
+    const ToolRun r = run_tool(kCompare, {dir.filePath("a"), dir.filePath("b"), "N", "N"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains("SHA256:     " + sha256_hex(a) + " first, " + sha256_hex(b) + " second\n"),
+             r.out.constData());
+    QVERIFY2(r.out.contains("ADLER32:    ") && r.out.contains("FLETCHER32: "), r.out.constData());
+    QVERIFY2(r.out.endsWith("result: the files differ\n"), r.out.constData());
+
+    const ToolRun same = run_tool(kCompare, {dir.filePath("a"), dir.filePath("a"), "N", "N"});
+    QCOMPARE(same.exitCode, 0);
+}
+
+// A receiver without Quarnelbox: sha256sum checks the chunks as they come (the whole file is not
+// there yet), and after joining them with cat, the whole file too. Damage is seen by it as well.
+void TstStrongChecksums::coreutilsChecksASplitsSet()
+{
+    QTemporaryDir dir;
+    const QString sent = dir.filePath("sent");
+    const QString got = dir.filePath("got");
+    QVERIFY(QDir().mkpath(sent) && QDir().mkpath(got));
+    const QByteArray data = random_bytes(2 * 1048576 + 12345, 3);
+    write_file(sent + "/movie.mkv", data);
+    QCOMPARE(run_tool(kSplitJoin, {sent + "/movie.mkv", "1", "M", "Y", sent + "/movie.mkv"}).exitCode, 0);
+    for (const QString &name : {"movie.mkv.001", "movie.mkv.002", "movie.mkv.003", "movie.mkv.checksum"})
+        QVERIFY(QFile::copy(sent + "/" + name, got + "/" + name));
+    const QString sha256sum = system_tool("sha256sum");
+
+    const ToolRun chunks = run_tool(sha256sum, {"-c", "--ignore-missing", "movie.mkv.checksum"}, in_dir(got));
+    QVERIFY2(chunks.exitCode == 0, chunks.out + chunks.err);
+    QCOMPARE(chunks.out, QByteArray("movie.mkv.001: OK\nmovie.mkv.002: OK\nmovie.mkv.003: OK\n"));
+
+    const ToolRun cat = run_tool(system_tool("sh"), {"-c", "cat movie.mkv.0* > movie.mkv"}, in_dir(got));
+    QCOMPARE(cat.exitCode, 0);
+    const ToolRun all = run_tool(sha256sum, {"-c", "movie.mkv.checksum"}, in_dir(got));
+    QVERIFY2(all.exitCode == 0, all.out + all.err);
+    QCOMPARE(all.out, QByteArray("movie.mkv: OK\nmovie.mkv.001: OK\nmovie.mkv.002: OK\nmovie.mkv.003: OK\n"));
+
+    write_file(got + "/movie.mkv.002", sums_keeping_damage(read_file(got + "/movie.mkv.002")));
+    const ToolRun damaged = run_tool(sha256sum, {"-c", "movie.mkv.checksum"}, in_dir(got));
+    QCOMPARE(damaged.exitCode, 1);
+    QVERIFY2(damaged.out.contains("movie.mkv.002: FAILED\n"), damaged.out.constData());
+}
+
+void TstStrongChecksums::earlierChecksumFilesStillWork_data()
+{
+    QTest::addColumn<bool>("withDigests");
+    QTest::newRow("three facts a file, as written before") << false;
+    QTest::newRow("a digest only for some files") << true;
+}
+
+// A checksum file without SHA-256 lines joins and checks as before; one where some files have a
+// SHA-256 line and some only the sums (or only the SHA-256) is fine too.
+void TstStrongChecksums::earlierChecksumFilesStillWork()
+{
+    QFETCH(bool, withDigests);
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(10000, 11);
+    const QList<QByteArray> parts{data.left(4096), data.mid(4096, 4096), data.mid(8192)};
+    auto facts = [](const QByteArray &name, const QByteArray &bytes) {
+        return "SIZE (" + name + ") = " + QByteArray::number(bytes.size()) + "\nADLER32 (" + name + ") = " +
+               QByteArray::fromStdString(quarnel::hex8(reference_adler32(bytes))) + "\nFLETCHER32 (" + name +
+               ") = " + QByteArray::fromStdString(quarnel::hex8(reference_fletcher32(bytes))) + "\n";
+    };
+    QByteArray text = facts("old.bin", data);
+    for (int i = 0; i < parts.size(); ++i) {
+        const QByteArray name = "old.bin.00" + QByteArray::number(i + 1);
+        write_file(dir.filePath(QString::fromLatin1(name)), parts[i]);
+        text += facts(name, parts[i]);
+        if (withDigests && i == 1)
+            text += "SHA256 (" + name + ") = " + sha256_hex(parts[i]) + "\n";
+    }
+    write_file(dir.filePath("old.bin.checksum"), text);
+    if (withDigests) // a file listed by its digest alone
+        write_file(dir.filePath("extra.check"), "SHA256 (old.bin.003) = " + sha256_hex(parts[2]) + "\n");
+
+    const ToolRun join = run_tool(kSplitJoin, {dir.filePath("old.bin.001"), dir.filePath("old.bin")});
+    QVERIFY2(join.exitCode == 0, join.err.constData());
+    QVERIFY2(join.out.contains("verified against"), join.out.constData());
+    QCOMPARE(read_file(dir.filePath("old.bin")), data);
+    const ToolRun check = run_tool(kChecksum, {"--check", dir.filePath("old.bin.checksum")});
+    QVERIFY2(check.exitCode == 0, check.out.constData());
+    QVERIFY(check.out.contains("4 OK, 0 FAILED"));
+    if (withDigests) {
+        const ToolRun alone = run_tool(kChecksum, {"--check", dir.filePath("extra.check")});
+        QVERIFY2(alone.exitCode == 0, alone.out + alone.err);
+        QVERIFY(alone.out.startsWith("old.bin.003: OK\n"));
+    }
+}
+
+void TstStrongChecksums::checkReadsOtherToolsFiles_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("sumsName"); // the checksum file's name
+    QTest::addColumn<QByteArray>("listedAs"); // the failing line's digest tag, as --check names it
+
+    QTest::newRow("sha256sum") << "sha256sum" << QStringList{} << "sums.txt" << QByteArray("SHA256");
+    QTest::newRow("sha256sum --binary") << "sha256sum" << QStringList{"-b"} << "sums.txt" << QByteArray("SHA256");
+    QTest::newRow("md5sum") << "md5sum" << QStringList{} << "MD5SUMS" << QByteArray("MD5");
+    QTest::newRow("sha1sum") << "sha1sum" << QStringList{} << "x.sha1" << QByteArray("SHA1");
+    QTest::newRow("sha512sum, named for it") << "sha512sum" << QStringList{} << "SHA512SUMS" << QByteArray("SHA512");
+    QTest::newRow("b2sum, named for it") << "b2sum" << QStringList{} << "set.b2" << QByteArray("BLAKE2b");
+    QTest::newRow("b2sum --tag") << "b2sum" << QStringList{"--tag"} << "sums.txt" << QByteArray("BLAKE2b");
+    QTest::newRow("cksum --tag -a sha512") << "cksum" << QStringList{"--tag", "-a", "sha512"} << "sums.txt"
+                                          << QByteArray("SHA512");
+    QTest::newRow("cksum --tag -a md5") << "cksum" << QStringList{"--tag", "-a", "md5"} << "sums.txt"
+                                       << QByteArray("MD5");
+    QTest::newRow("hand-made .sfv") << "" << QStringList{} << "set.SFV" << QByteArray("CRC32");
+}
+
+// Files written by the common tools (names with a blank and with a backslash, which they escape),
+// read by --check: the good files OK, the damaged one FAILED, exit 5.
+void TstStrongChecksums::checkReadsOtherToolsFiles()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, options);
+    QFETCH(QString, sumsName);
+    QFETCH(QByteArray, listedAs);
+    QTemporaryDir dir;
+    const QStringList names{"plain.bin", "with blank.bin", "back\\slash.bin"};
+    for (int i = 0; i < names.size(); ++i)
+        write_file(dir.filePath(names[i]), random_bytes(5000 + i, 40 + i));
+    QByteArray listing;
+    if (program.isEmpty()) {
+        listing = "; made by hand\n";
+        for (const QString &n : names)
+            listing += n.toUtf8() + " " +
+                       QByteArray::fromStdString(quarnel::hex8(uint32_t(crc32(0, bytes_of(read_file(dir.filePath(n))),
+                                                                               uInt(5000 + names.indexOf(n))))))
+                           .toUpper() +
+                       "\n";
+    } else {
+        const ToolRun made = run_tool(system_tool(program), options + names, in_dir(dir.path()));
+        QCOMPARE(made.exitCode, 0);
+        listing = made.out;
+    }
+    write_file(dir.filePath(sumsName), listing);
+
+    const ToolRun good = run_tool(kChecksum, {"--check", dir.filePath(sumsName)});
+    QVERIFY2(good.exitCode == 0, good.out + good.err + "\n" + listing);
+    QCOMPARE(good.out.count(": OK\n"), 3);
+    QVERIFY2(good.out.contains("\\back\\\\slash.bin: OK\n"), good.out.constData());
+
+    QByteArray bytes = read_file(dir.filePath("with blank.bin"));
+    bytes[100] = char(bytes[100] ^ 1);
+    write_file(dir.filePath("with blank.bin"), bytes);
+    const ToolRun bad = run_tool(kChecksum, {"--check", dir.filePath(sumsName)});
+    QCOMPARE(bad.exitCode, 5);
+    QVERIFY2(bad.out.contains("with blank.bin: FAILED (" + listedAs + " "), bad.out.constData());
+    QVERIFY2(bad.out.contains("plain.bin: OK\n"), bad.out.constData());
+    QVERIFY(bad.out.contains("2 OK, 1 FAILED"));
+}
+
+// Files with digests are checked two at a time; the lines still come in the file's order, each
+// with its outcome, and the exit status counts them all.
+void TstStrongChecksums::checkSideBySideReportsInOrder()
+{
+    QTemporaryDir dir;
+    QByteArray listing;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const QByteArray data = random_bytes(300000 * (i % 3) + i, 60 + i);
+        listing += sha256_hex(data) + "  " + name + "\n";
+        if (i != 2)
+            write_file(dir.filePath(QString::fromLatin1(name)), i == 5 ? data + "x" : data);
+    }
+    write_file(dir.filePath("SHA256SUMS"), listing);
+    const ToolRun r = run_tool(kChecksum, {"--check", "SHA256SUMS"}, in_dir(dir.path()));
+    QCOMPARE(r.exitCode, 5);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 10); // eight files, the summary, and the end of the last line
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray want = "f" + QByteArray::number(i) + (i == 2 ? ": MISSING" : i == 5 ? ": FAILED (SHA256 " : ": OK");
+        QVERIFY2(lines[i].startsWith(want), r.out.constData());
+    }
+    QVERIFY2(lines[8].endsWith("6 OK, 1 FAILED, 1 MISSING or unreadable"), r.out.constData());
+}
+
+void TstStrongChecksums::checkRefusesUnusableLines_data()
+{
+    const QByteArray sha = sha256_hex("x");
+    QTest::addColumn<QString>("sumsName");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("a 128-digit digest, the file naming no algorithm")
+        << "sums.txt" << QByteArray(128, 'a') + "  f\n" << QByteArray("line 1: a digest of 128 hex digits is SHA-512 or BLAKE2b");
+    QTest::newRow("a digest of no algorithm's length")
+        << "sums.txt" << QByteArray(63, 'a') + "  f\n" << QByteArray("line 1: a digest of 63 hex digits");
+    QTest::newRow("a tagged digest too short")
+        << "sums.txt" << "SHA256 (f) = " + sha.left(60) + "\n" << QByteArray("line 1: bad SHA256");
+    QTest::newRow("a tagged digest not hex")
+        << "sums.txt" << "SHA256 (f) = " + sha.left(63) + "g\n" << QByteArray("line 1: bad SHA256");
+    QTest::newRow("a GNU line without its second blank")
+        << "sums.txt" << sha + "  f\n" + sha + " f\n" << QByteArray("line 2: not of the form");
+    QTest::newRow("an .sfv line without a CRC")
+        << "x.sfv" << QByteArray("; c\nf 0a1b2c3d\nf2\n") << QByteArray("line 3: not of the form NAME CRC32");
+    QTest::newRow("an .sfv CRC of 7 digits")
+        << "x.sfv" << QByteArray("f 0a1b2c3\n") << QByteArray("line 1: bad CRC32");
+    QTest::newRow("a file with some of the sums only")
+        << "sums.txt" << "SIZE (f) = 1\nSHA256 (f) = " + sha + "\n" << QByteArray("f: SIZE, ADLER32 and FLETCHER32 are not all given");
+    QTest::newRow("a digest given twice")
+        << "sums.txt" << "SHA256 (f) = " + sha + "\n" + sha + " *f\n" << QByteArray("line 2: SHA256 of f given twice");
+}
+
+void TstStrongChecksums::checkRefusesUnusableLines()
+{
+    QFETCH(QString, sumsName);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    write_file(dir.filePath("f"), "x");
+    write_file(dir.filePath(sumsName), text);
+    const ToolRun r = run_tool(kChecksum, {"--check", dir.filePath(sumsName)});
+    QCOMPARE(r.exitCode, 8);
+    QVERIFY2(r.err.contains(message), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+}
+
+// sumtally N prints the seed's three lines alone; --sha256 adds the line sha256sum --tag prints;
+// a saved checksum file has it whether asked or not, and sha256sum checks it.
+void TstStrongChecksums::sumtallyGivesTheSha256()
+{
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(70001, 5);
+    write_file(dir.filePath("in.bin"), data);
+    const RunOptions here = in_dir(dir.path());
+    const ToolRun tagged = run_tool(system_tool("sha256sum"), {"--tag", "in.bin"}, here);
+    QCOMPARE(tagged.out, "SHA256 (in.bin) = " + sha256_hex(data) + "\n");
+
+    const ToolRun plain = run_tool(kChecksum, {"in.bin", "N"}, here);
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY2(!plain.out.contains("SHA256"), plain.out.constData());
+    const ToolRun asked = run_tool(kChecksum, {"--sha256", "in.bin", "N"}, here);
+    QCOMPARE(asked.exitCode, 0);
+    QVERIFY2(asked.out.startsWith(plain.out.left(plain.out.indexOf("FLETCHER32")) +
+                                  line_of(plain.out, "FLETCHER32") + "\n" + tagged.out),
+             asked.out.constData());
+
+    QCOMPARE(run_tool(kChecksum, {"in.bin", "Y", "in.check"}, here).exitCode, 0);
+    QVERIFY(read_file(dir.filePath("in.check")).endsWith(tagged.out));
+    const ToolRun coreutils = run_tool(system_tool("sha256sum"), {"-c", "in.check"}, here);
+    QVERIFY2(coreutils.exitCode == 0 && coreutils.out == "in.bin: OK\n", coreutils.out + coreutils.err);
+
+    const ToolRun withCheck = run_tool(kChecksum, {"--sha256", "--check", "in.check"}, here);
+    QCOMPARE(withCheck.exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(TstStrongChecksums)
+#include "tst_strong_checksums.moc"
