@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace quarnel {
@@ -29,10 +30,13 @@ public:
 
 private:
     struct Stopped {};
+    void run();
+    DigestSet digests_;
+    std::function<void(const Feed &feed)> read_;
     std::atomic<bool> stop_ = false;
     Sums sums_;
     std::exception_ptr error_;
-    std::thread thread_;
+    std::optional<std::thread> thread_; // none: the system could not start one; finish() reads
 };
 
 } // namespace quarnel

@@ -1,10 +1,12 @@
 #include "console/sums/in_parallel.h"
 
+#include "console/cli/threads.h"
 #include "console/sums/processors.h"
 
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quarnel {
@@ -28,9 +30,10 @@ void for_each_in_parallel(size_t count, unsigned threads, const std::function<vo
         }
     };
     if (threads > 1 && count > 1 && usable_processors() > 1) {
-        std::thread helper(work);
+        std::optional<std::thread> helper = try_start_thread("a second checking thread", work);
         work();
-        helper.join();
+        if (helper)
+            helper->join();
     } else {
         work();
     }
