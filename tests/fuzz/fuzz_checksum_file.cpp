@@ -44,7 +44,8 @@ void check_accepted_lines(const std::string &text, bool sfv)
         if (pos == 0 && l.rfind("\xef\xbb\xbf", 0) == 0)
             l.erase(0, 3);
         pos = end + (end < text.size() ? 1 : 0);
-        if (l.empty() || l[0] == '#' || (sfv && l[0] == ';'))
+        // Blank (blanks and tabs only) or a comment.
+        if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#' || (sfv && l[0] == ';'))
             continue;
         if (sfv) {
             const size_t blank = l.rfind(' ');
