@@ -8,8 +8,9 @@
 namespace quarnel {
 
 // The points: "join-listed" (the join has listed its chunks, and reads nothing yet),
-// "set-moved-aside" (a commit has moved the old files of the set aside, and put nothing new in
-// place yet).
+// "join-written" (a join with a checksum file has written the joined file, still under its
+// temporary name, and reads it back next), "set-moved-aside" (a commit has moved the old files of
+// the set aside, and put nothing new in place yet).
 void test_pause(const char *point);
 
 } // namespace quarnel

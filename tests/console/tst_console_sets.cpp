@@ -172,6 +172,8 @@ private slots:
 
     void joinTakesOnlyTheChunksItListed_data();
     void joinTakesOnlyTheChunksItListed();
+    void joinedFileChangedBeforeItsReadBack_data();
+    void joinedFileChangedBeforeItsReadBack();
     void setNamingOneFileTwiceIsRefused_data();
     void setNamingOneFileTwiceIsRefused();
     void resplitAfterAKilledResplitJoins();
@@ -267,6 +269,51 @@ void TstConsoleSets::joinTakesOnlyTheChunksItListed()
     }
     QCOMPARE(r.err, QByteArray("pieceout: o.002: replaced or changed while the set was read\n"));
     QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+}
+
+void TstConsoleSets::joinedFileChangedBeforeItsReadBack_data()
+{
+    QTest::addColumn<bool>("changed"); // a byte of the written file, before the join reads it back
+    QTest::newRow("untouched") << false;
+    QTest::newRow("a byte changed meanwhile") << true;
+}
+
+void TstConsoleSets::joinedFileChangedBeforeItsReadBack()
+{
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(3000, 2);
+    write_file(dir.filePath("in"), data);
+    QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
+
+    StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-written"));
+    QVERIFY(stopped(join.pid()));
+    // The joined file, not yet in place (where the file system has unnamed files, it has no name
+    // at all): the regular file the tool holds open that holds the data.
+    QString written;
+    const QString fds = QString("/proc/%1/fd").arg(join.pid());
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds + "/" + fd).isFile() && read_file(fds + "/" + fd) == data)
+            written = fds + "/" + fd;
+    QVERIFY2(!written.isEmpty(), "the tool holds no file with the joined data");
+    if (changed) {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // in place: no truncation
+        QVERIFY(file.seek(1500));
+        QCOMPARE(file.write(QByteArray(1, char(data[1500] ^ 0x20))), 1);
+    }
+    join.resume();
+    const ToolRun r = join.finish();
+    if (!changed) {
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(read_file(dir.filePath("joined")), data);
+    } else {
+        QCOMPARE(r.exitCode, 5);
+        QCOMPARE(r.err, QByteArray("pieceout: joined: the joined file does not match the sums in "
+                                   "o.checksum; nothing written\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+    }
+    QCOMPARE(leftovers(dir.path()), QStringList());
 }
 
 void TstConsoleSets::setNamingOneFileTwiceIsRefused_data()
