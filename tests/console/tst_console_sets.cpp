@@ -3,6 +3,7 @@
 // files are cleaned up, a replaced output is readable only by those who could read the inputs,
 // printed lines read back, and the small ones. The tools run as processes; races are set up at the
 // tools' test pause points (QUARNEL_TEST_PAUSE, console/cli/test_pause.h).
+#include "own_group.h"
 #include "staged_tools.h"
 #include "test_files.h"
 #include "tool_runner.h"
@@ -66,12 +67,6 @@ QStringList leftovers(const QString &dir)
         if (e.startsWith(".qbx-"))
             found << e;
     return found;
-}
-
-gid_t group_id(const QByteArray &name)
-{
-    const group *g = getgrnam(name.constData());
-    return g ? g->gr_gid : gid_t(-1);
 }
 
 void set_owner_group(const QString &path, gid_t gid)
@@ -198,25 +193,18 @@ private slots:
     void lowMemoryFallsBackToOneReader();
 
 private:
-    QByteArray group_; // made for the group tests (as root), removed at the end
+    OwnGroup group_; // made for the group tests (as root), removed at the end
 };
 
 void TstConsoleSets::initTestCase()
 {
     QVERIFY2(QFileInfo(kSplitJoin).isExecutable(), qPrintable(kSplitJoin));
-    if (geteuid() != 0)
-        return;
-    group_ = "qbxtest" + QByteArray::number(getpid());
-    QProcess add;
-    add.start("groupadd", {QString::fromLatin1(group_)});
-    if (!add.waitForFinished(30000) || add.exitCode() != 0)
-        group_.clear();
+    group_.make();
 }
 
 void TstConsoleSets::cleanupTestCase()
 {
-    if (!group_.isEmpty())
-        QProcess::execute("groupdel", {QString::fromLatin1(group_)});
+    group_.remove();
 }
 
 void TstConsoleSets::joinTakesOnlyTheChunksItListed_data()
@@ -504,9 +492,9 @@ void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput()
     QFETCH(bool, setgidFolder);
     QFETCH(int, mode);
     QFETCH(bool, outputInOther);
-    if (group_.isEmpty())
+    if (!group_.made())
         QSKIP("needs root, to make a group of its own with groupadd");
-    const gid_t other = group_id(group_);
+    const gid_t other = group_.id();
     const gid_t inputs = inputsInOther ? other : getegid();
     QTemporaryDir top;
     const QString dir = top.filePath("d");
@@ -545,9 +533,9 @@ void TstConsoleSets::reportOnInputsOfTwoGroups()
 {
     // Two inputs of two groups that each only their own group may read: no group may read the
     // report, which replaces one of either group.
-    if (group_.isEmpty())
+    if (!group_.made())
         QSKIP("needs root, to make a group of its own with groupadd");
-    const gid_t other = group_id(group_);
+    const gid_t other = group_.id();
     QTemporaryDir dir;
     write_file(dir.filePath("a"), "secret");
     write_file(dir.filePath("b"), "secret");

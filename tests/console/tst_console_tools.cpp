@@ -2,6 +2,8 @@
 // failure leaving the inputs intact and no partial output behind.
 #include "common/console_tools.h"
 #include "console/checksum_file/checksum_file.h"
+#include "console/compare/compare.h"
+#include "own_group.h"
 #include "reference_sums.h"
 #include "staged_tools.h"
 #include "test_files.h"
@@ -28,8 +30,11 @@ namespace {
 
 using quarnel::ConsoleTool;
 
-// Where the compare tool saves its report on `first`.
-QString report_of(const QString &first) { return first + "." + kCompareName + ".txt"; }
+// Where the compare tool saves its report on `first`, by the tool's own naming.
+QString report_of(const QString &first)
+{
+    return QFile::decodeName(QByteArray::fromStdString(quarnel::report_path(QFile::encodeName(first).toStdString())));
+}
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
 
@@ -186,6 +191,8 @@ Q_DECLARE_METATYPE(Stream)
 class TstConsoleTools : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { group_.make(); }
+    void cleanupTestCase() { group_.remove(); }
     void splitJoinRoundTrip_data();
     void splitJoinRoundTrip();
     void joinRefusesDamagedSets_data();
@@ -243,6 +250,9 @@ private slots:
     void compareReports();
     void checksumSaved();
     void filesOver4GiB();
+
+private:
+    OwnGroup group_; // a second group for the group case (made as root), removed at the end
 };
 
 void TstConsoleTools::splitJoinRoundTrip_data()
@@ -1578,16 +1588,19 @@ void TstConsoleTools::replacedOutputKeepsItsModeAndGroup()
         QVERIFY(chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(inputMode)) == 0);
     const QByteArray old = QFile::encodeName(dir.filePath(output));
     QVERIFY(chmod(old.constData(), mode_t(oldMode)) == 0);
-    // Another group than the user's own: one the user belongs to, or any for root.
-    gid_t groups[64];
-    const int count = getgroups(64, groups);
-    gid_t group = getgid();
-    for (int i = 0; i < count; ++i)
-        if (groups[i] != getgid())
-            group = groups[i];
-    if (geteuid() == 0)
-        group = getgid() == 1 ? 2 : 1;
-    const bool otherGroup = group != getgid() && chown(old.constData(), uid_t(-1), group) == 0;
+    // Another group than the user's own: the test's own group (as root), else one the user
+    // belongs to.
+    gid_t group = group_.made() ? group_.id() : getgid();
+    if (!group_.made()) {
+        gid_t groups[64];
+        const int count = getgroups(64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != getgid())
+                group = groups[i];
+    }
+    const bool otherGroup = group != getgid() && group != gid_t(-1);
+    if (otherGroup)
+        QVERIFY(chown(old.constData(), uid_t(-1), group) == 0);
 
     RunOptions options{dir.path(), 0, true, "y"};
     options.umask = 022;
@@ -1597,10 +1610,9 @@ void TstConsoleTools::replacedOutputKeepsItsModeAndGroup()
     QCOMPARE(QString::number(mode_of(dir.filePath(output)), 8), QString::number(mode, 8));
     struct stat st {};
     QCOMPARE(stat(old.constData(), &st), 0);
-    if (otherGroup)
-        QCOMPARE(st.st_gid, group);
-    else
-        qInfo("no other group to keep: only the permissions are checked");
+    if (!otherGroup)
+        QSKIP("the permissions are kept; the group case needs root (to make a group) or a second group");
+    QCOMPARE(st.st_gid, group);
 }
 
 void TstConsoleTools::unusableChecksumFiles_data()
