@@ -1098,10 +1098,15 @@ void TstConsoleLogic::progressLine()
         qputenv("TERM", term);
     dup2(terminal, 2);
     {
-        Progress progress("work", 2048);
-        QThread::msleep(210); // a line is drawn at most five times a second
+        // A clock of the test's own: a line is drawn once a redraw interval has passed.
+        static Progress::Clock::time_point now;
+        now = Progress::Clock::time_point();
+        Progress progress("work", 2048, [] { return now; });
+        now += Progress::kRedrawInterval;
         progress.add(1024);
-        QThread::msleep(210);
+        now += Progress::kRedrawInterval - std::chrono::milliseconds(1);
+        progress.add(0); // too soon: not drawn
+        now += std::chrono::milliseconds(1);
         progress.add(1024);
         progress.finish();
     }
@@ -1118,6 +1123,7 @@ void TstConsoleLogic::progressLine()
     const qsizetype second = shown.indexOf(drawn);
     QVERIFY2(second > 0, shown.constData());
     QVERIFY2(shown.mid(second).contains(cleared), shown.constData());
+    QCOMPARE(shown.count("work "), 2); // drawn twice: once an interval
     QCOMPARE(shown.contains('\033'), term == "xterm");
     if (term != "xterm") { // blanks as wide as the line drawn clear it
         const qsizetype width = shown.indexOf('\r', second + 1) - second - 1;
