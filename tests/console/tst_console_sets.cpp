@@ -44,21 +44,6 @@ RunOptions answering_yes(const QString &dir, const QByteArray &pausePoint = {}, 
     return o;
 }
 
-// Has the process stopped itself (state T in /proc)? Waits up to 30 s.
-bool stopped(pid_t pid)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        const QByteArray stat = read_file(QString("/proc/%1/stat").arg(pid));
-        const qsizetype end = stat.lastIndexOf(')');
-        if (end > 0 && stat.mid(end + 2, 1) == "T")
-            return true;
-        QThread::usleep(1000);
-    }
-    return false;
-}
-
 // The temporary files and run locks in `dir`.
 QStringList leftovers(const QString &dir)
 {
@@ -233,7 +218,7 @@ void TstConsoleSets::joinTakesOnlyTheChunksItListed()
     QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", save, "o"}, in_dir(dir.path())).exitCode, 0);
 
     StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-listed"));
-    QVERIFY(stopped(join.pid()));
+    QVERIFY(join.reached_pause_point());
     const QString victim = dir.filePath("o.002");
     const QByteArray other(1000, 'z');
     switch (harm) {
@@ -275,7 +260,7 @@ void TstConsoleSets::joinedFileChangedBeforeItsReadBack()
     QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
 
     StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-written"));
-    QVERIFY(stopped(join.pid()));
+    QVERIFY(join.reached_pause_point());
     // The joined file, not yet in place (where the file system has unnamed files, it has no name
     // at all): the regular file the tool holds open that holds the data.
     QString written;
@@ -441,7 +426,7 @@ void TstConsoleSets::liveRunsAndOtherSetsKeepTheirFiles()
     QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(300, 8));
     StartedTool split(kSplitJoin, {"in", "1", "B", "N", "o"}, in_dir(dir.path(), "set-moved-aside"));
-    QVERIFY(stopped(split.pid()));
+    QVERIFY(split.reached_pause_point());
     const QStringList parked = leftovers(dir.path());
     QCOMPARE(parked.size(), 301); // 300 chunks and the lock
 
@@ -686,7 +671,7 @@ void TstConsoleSets::joinTimeCountsTheWholeRun()
     write_file(dir.filePath("in"), random_bytes(3000, 10));
     QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
     StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-listed"));
-    QVERIFY(stopped(join.pid()));
+    QVERIFY(join.reached_pause_point());
     QThread::msleep(1200);
     join.resume();
     const ToolRun r = join.finish();

@@ -704,10 +704,11 @@ void TstConsoleTools::interruptRemovesPartialOutput()
     const QStringList before = entries(dir.path());
     // 16384 chunks of 1 KiB; past 256 each is parked under a temporary name once written. The
     // line names ten outputs, then counts the rest: interrupt once more than ten exist, with the
-    // tool stopped, so that most of the work certainly remains.
-    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path()});
-    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 30; }, 60000));
-    QVERIFY(split.pause());
+    // tool stopped at its pause point after 32, so that most of the work certainly remains.
+    RunOptions options{dir.path()};
+    options.environment = {"QUARNEL_TEST_PAUSE=split-32-chunks-written"};
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, options);
+    QVERIFY(split.reached_pause_point());
     const int parked = parked_chunks(dir.path(), "in");
     QVERIFY2(parked >= 30 && parked < 16384, qPrintable(QString::number(parked)));
     kill(split.pid(), SIGINT);
@@ -1012,10 +1013,10 @@ void TstConsoleTools::splitOfInputRewrittenMeanwhileFails()
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     const QStringList before = entries(dir.path());
-    // Stopped once a few of its 4096 chunks are written, long before it puts them in place.
-    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path(), 0, false, {}, false, -1, 0, 180});
-    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 10; }, 60000));
-    QVERIFY(split.pause());
+    // Stopped once 32 of its 4096 chunks are written, long before it puts them in place.
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"},
+                      {dir.path(), 0, false, {}, false, -1, 0, 180, {"QUARNEL_TEST_PAUSE=split-32-chunks-written"}});
+    QVERIFY(split.reached_pause_point());
     const int parked = parked_chunks(dir.path(), "in");
     QVERIFY2(parked >= 10 && parked < 4096, qPrintable(QString::number(parked)));
     QVERIFY(f.seek(2 << 20));
@@ -1034,9 +1035,9 @@ void TstConsoleTools::fileAppearingDuringASplitUndoesIt()
     // keeps that file and takes back its own chunks, so no join can mix the two.
     QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(4 << 20, 12));
-    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path(), 0, false, {}, false, -1, 0, 180});
-    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 10; }, 60000));
-    QVERIFY(split.pause());
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"},
+                      {dir.path(), 0, false, {}, false, -1, 0, 180, {"QUARNEL_TEST_PAUSE=split-32-chunks-written"}});
+    QVERIFY(split.reached_pause_point());
     const int parked = parked_chunks(dir.path(), "in");
     QVERIFY2(parked >= 10 && parked < 4096, qPrintable(QString::number(parked)));
     write_file(dir.filePath("in.4096"), "foreign");
@@ -1296,7 +1297,9 @@ void TstConsoleTools::joinNeverSeesPartOfASet()
     QFETCH(QString, save);
     QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(20000, 13));
-    StartedTool split(kSplitJoin, {"in", "1", "B", save, "in"}, {dir.path(), 0, false, {}, false, -1, 0, 300});
+    // Stopped at its pause point once the first file of the set is in place.
+    StartedTool split(kSplitJoin, {"in", "1", "B", save, "in"},
+                      {dir.path(), 0, false, {}, false, -1, 0, 300, {"QUARNEL_TEST_PAUSE=set-first-placed"}});
     // Any name of the set that is not temporary: the split has begun to put the set in place.
     const QStringList published{"in.001", "in.checksum", "in.20000", "in.10000"};
     const auto publishing = [&] {
@@ -1305,8 +1308,8 @@ void TstConsoleTools::joinNeverSeesPartOfASet()
                 return true;
         return false;
     };
-    QVERIFY(wait_until(publishing, 240000));
-    QVERIFY2(split.pause(), "the split put its whole set in place before it could be stopped");
+    QVERIFY(split.reached_pause_point());
+    QVERIFY2(publishing(), "the split stopped before it put anything in place");
     QVERIFY2(!QFileInfo::exists(dir.filePath("in.001")) || !QFileInfo::exists(dir.filePath("in.20000")),
              "the split was stopped after it put its set in place");
 
