@@ -175,15 +175,13 @@ void TstConsoleLogic::toolTableMatchesTheBuildList()
 {
     const QStringList list = QStringLiteral(QUARNEL_CONSOLE_TOOLS_LIST).split(',');
     QCOMPARE(list.size(), qsizetype(kConsoleTools.size()));
-    const std::map<ConsoleTool, QString> folders{{ConsoleTool::SplitJoin, "split_join"},
-                                                 {ConsoleTool::Compare, "compare"},
-                                                 {ConsoleTool::Checksum, "checksum"}};
     for (size_t i = 0; i < kConsoleTools.size(); ++i) {
         const QStringList entry = list[qsizetype(i)].split('=');
         QCOMPARE(entry.size(), 2);
         const std::string_view name = kConsoleTools[i].name;
         QCOMPARE(entry[1], QString::fromUtf8(name.data(), qsizetype(name.size())));
-        QCOMPARE(entry[0], folders.at(kConsoleTools[i].tool));
+        const std::string_view work = kConsoleTools[i].work;
+        QCOMPARE(entry[0], QString::fromUtf8(work.data(), qsizetype(work.size())));
         QCOMPARE(console_tool_name(kConsoleTools[i].tool), name);
     }
 }
