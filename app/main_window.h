@@ -26,7 +26,7 @@ class PlatformServices;
 
 // What the window keeps for the whole run, all empty at start.
 struct WindowState {
-    std::array<CommandLine, 4> commandLines;  // one a tool, in the order of kTools
+    std::array<CommandLine, kTools.size()> commandLines;  // one a tool, in the order of kTools
     QString executableFileName;
     SkinState skin;
     OptionValues options;  // those of the last request

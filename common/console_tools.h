@@ -13,13 +13,14 @@ enum class ConsoleTool { SplitJoin, Compare, Checksum };
 
 struct ConsoleToolRow {
     ConsoleTool tool;
+    std::string_view work; // its folder in console/, and "{work}" for its name in tests' texts
     std::string_view name;
 };
 
 inline constexpr std::array<ConsoleToolRow, 3> kConsoleTools{{
-    {ConsoleTool::SplitJoin, "pieceout"},
-    {ConsoleTool::Compare, "twinscan"},
-    {ConsoleTool::Checksum, "sumtally"},
+    {ConsoleTool::SplitJoin, "split_join", "pieceout"},
+    {ConsoleTool::Compare, "compare", "twinscan"},
+    {ConsoleTool::Checksum, "checksum", "sumtally"},
 }};
 
 constexpr std::string_view console_tool_name(ConsoleTool tool)

@@ -46,7 +46,7 @@ private:
 };
 
 struct Composition {
-    std::array<CommandLine, 4> commands;  // one a tool, in the order of kTools
+    std::array<CommandLine, kTools.size()> commands;  // one a tool, in the order of kTools
     QString executableFileName;
     const CommandLine& of(Tool tool) const { return commands[toolIndex(tool)]; }
 };

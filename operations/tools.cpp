@@ -119,7 +119,7 @@ void splitArguments(CommandLineBuilder& line, const FieldTexts& fields, const Op
 }
 
 // In the order of kTools.
-const std::array<ToolDescriptor, 4> kDescriptors{{
+const std::array<ToolDescriptor, kTools.size()> kDescriptors{{
     {3, true, "", ConsoleTool::Checksum, noRefusal, checksumName, checksumOptions, checksumArguments},
     {4, false, "* automatic naming *", ConsoleTool::Compare, compareRefusal, compareName,
      compareOptions, compareArguments},

@@ -22,7 +22,7 @@ class CommandLineBuilder;
 // The order numbers the window's command lines (entries 1 to 4 in this order) and is the order in
 // which choosing a tool sets the panels' visibility.
 enum class Tool { Checksum, Compare, Join, Split };
-inline constexpr std::array<Tool, 4> kTools{Tool::Checksum, Tool::Compare, Tool::Join, Tool::Split};
+inline constexpr std::array kTools{Tool::Checksum, Tool::Compare, Tool::Join, Tool::Split};
 
 constexpr std::size_t toolIndex(Tool tool)
 {

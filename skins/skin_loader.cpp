@@ -3,6 +3,7 @@
 
 #include "paths/byte_paths.h"
 #include "operations/path_parts.h"
+#include "operations/tools.h"
 #include "skins/config_file.h"
 #include "skins/eight_bit_text.h"
 
@@ -102,7 +103,7 @@ bool loadSkin(const QString& path, SkinState& state, SkinPictures& pictures,
     state = {directory, text.name, text.note};
 
     // A missing button picture is not a failed skin: the buttons from it on keep their pictures.
-    for (int number = 1; number <= 4; ++number) {
+    for (int number = 1; number <= int(kTools.size()); ++number) {  // a button a tool, from 1
         if (!pictures.loadButton(number, directory + buttonPictureName(number, ButtonLook::Default)))
             break;
     }

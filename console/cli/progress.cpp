@@ -34,9 +34,9 @@ std::string format_rate(uint64_t bytes, double seconds)
     return buf;
 }
 
-Progress::Progress(std::string label, uint64_t total)
-    : label_(std::move(label)), total_(total), style_(stderr_progress_style()),
-      start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+Progress::Progress(std::string label, uint64_t total, Clock::time_point (*now)())
+    : label_(std::move(label)), total_(total), style_(stderr_progress_style()), now_(now),
+      start_(now_()), lastDraw_(start_)
 {
 }
 
@@ -47,8 +47,8 @@ void Progress::add(uint64_t bytes)
     done_ += bytes;
     if (style_ == ProgressStyle::None)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastDraw_ < std::chrono::milliseconds(200))
+    const auto now = now_();
+    if (now - lastDraw_ < kRedrawInterval)
         return;
     lastDraw_ = now;
     draw();
@@ -91,7 +91,7 @@ void Progress::clear()
 double Progress::finish()
 {
     clear();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return std::chrono::duration<double>(now_() - start_).count();
 }
 
 } // namespace quarnel

@@ -16,7 +16,12 @@ std::string format_rate(uint64_t bytes, double seconds);
 
 class Progress {
 public:
-    Progress(std::string label, uint64_t total);
+    using Clock = std::chrono::steady_clock;
+    // The line is drawn at most once an interval, however often bytes are added.
+    static constexpr std::chrono::milliseconds kRedrawInterval{200};
+
+    // `now` reads the time (the steady clock; tests give a clock of their own).
+    Progress(std::string label, uint64_t total, Clock::time_point (*now)() = Clock::now);
     ~Progress();
     void add(uint64_t bytes);
     // Clears the line; returns the seconds since the start.
@@ -31,8 +36,9 @@ private:
     ProgressStyle style_;
     size_t drawnWidth_ = 0; // of the line on screen; 0: none
 
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point lastDraw_;
+    Clock::time_point (*now_)();
+    Clock::time_point start_;
+    Clock::time_point lastDraw_;
 };
 
 } // namespace quarnel

@@ -33,14 +33,8 @@ int usage_error(const ToolInfo &info, const std::string &error)
 
 void print_help(const ToolInfo &info)
 {
-    const std::string compare(console_tool_name(ConsoleTool::Compare));
-    print_out(format_text(
-        "%s: %s\n\nusage: %s\n\n"
-        "Exit status: 0 done, 1 files differ (%s), 2 bad command line, 3 input\n"
-        "missing or unreadable, 4 output not written, 5 checksum mismatch, 6 existing\n"
-        "output not replaced, 7 done and outputs kept but standard output not written,\n"
-        "8 checksum file unusable, 130 interrupted. Partial outputs are never left behind.\n",
-        info.name.c_str(), info.summary.c_str(), info.usage.c_str(), compare.c_str()));
+    print_out(info.name + ": " + info.summary + "\n\nusage: " + info.usage + "\n\n" +
+              exit_status_help(console_tool_name(ConsoleTool::Compare), 78));
 }
 
 void print_version(const ToolInfo &info)

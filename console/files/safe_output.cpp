@@ -293,8 +293,11 @@ void commit_set(std::vector<TempOutput *> outputs, const std::vector<std::string
         for (const std::string &old : remove)
             journal.move_aside(old);
         test_pause("set-moved-aside");
-        for (TempOutput *out : outputs)
+        for (TempOutput *out : outputs) {
             journal.place(*out);
+            if (out == outputs.front() && outputs.size() > 1)
+                test_pause("set-first-placed");
+        }
     });
 }
 

@@ -153,6 +153,7 @@ int join_chunks(const JoinOptions &o)
     if (whole) {
         // What was written, read back, against the whole file's sums (its digests were held
         // against the chunks' bytes before writing).
+        test_pause("join-written");
         Progress check("checking", total);
         const Sums got = sum_file(InputFile(output, out->fd()), &check);
         check.finish();

@@ -3,6 +3,7 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/cli/test_pause.h"
 #include "console/cli/threads.h"
 #include "console/files/file_io.h"
 #include "console/files/output_plan.h"
@@ -57,6 +58,8 @@ void share_work(const std::function<void()> &work)
 constexpr uint64_t kMaxChunks = 1000000;
 // Up to this many chunks keep their descriptors (and stay unnamed) until they are put in place.
 constexpr uint64_t kChunksKeptOpen = 256;
+// The tests' pause point "split-32-chunks-written" comes once this many chunks are written.
+constexpr uint64_t kPauseAfterChunks = 32;
 
 // What a split makes, from the options and the input's size alone.
 struct SplitPlan {
@@ -196,6 +199,7 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
     std::vector<Sums> sums(o.saveChecksum ? count : 0);
     std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
     uint64_t next = 0;
+    uint64_t written = 0; // chunks copied so far, for the tests' pause point
     bool stop = false;
     // The whole file's digests, which no chunk's give: one pass in order beside the two that copy.
     std::optional<DigestsInOrder> wholeDigests;
@@ -228,6 +232,8 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
                 std::lock_guard lock(mutex);
                 if (count > kChunksKeptOpen)
                     out->close_file();
+                if (++written == kPauseAfterChunks && count > written)
+                    test_pause("split-32-chunks-written");
             } catch (...) {
                 std::lock_guard lock(mutex);
                 stop = true;

@@ -43,8 +43,7 @@ void TestHighDensity::builtInPicturesAreSharp()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.imgBackground->picture().devicePixelRatio(), 2.0);
     QCOMPARE(form.imgBackground->picture().deviceIndependentSize().toSize(), QSize(500, 360));
-    for (PictureButton* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp,
-                                  form.ImageButtonChecksumApp, form.ImageButtonCompareApp})
+    for (PictureButton* button : toolButtons(form))
         QCOMPARE(button->picture().devicePixelRatio(), 2.0);
 
     // The product name's letters, top right, where nothing covers the background.

@@ -98,8 +98,11 @@ void TestMainWindow::startState()
     QVERIFY(fixture.services.messages.isEmpty());
     // The built-in pictures are in place.
     QCOMPARE(form.imgBackground->picture().size(), QSize(500, 360));
-    for (PictureButton* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
-                                   form.ImageButtonCompareApp})
+    // A button a tool, top to bottom in the order of their numbers.
+    QCOMPARE(toolButtons(form), (QList<PictureButton*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp,
+                                                       form.ImageButtonChecksumApp, form.ImageButtonCompareApp}));
+    QCOMPARE(toolButtons(form).size(), qsizetype(kTools.size()));
+    for (PictureButton* button : toolButtons(form))
         QCOMPARE(button->picture().size(), QSize(110, 30));
 }
 
@@ -268,8 +271,7 @@ void TestMainWindow::looks()
         QVERIFY(link->wordWrap());
         QCOMPARE(link->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     }
-    for (PictureButton* button : {form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
-                                   form.ImageButtonCompareApp}) {
+    for (PictureButton* button : toolButtons(form)) {
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }
     QCOMPARE(form.ImageButtonSplitApp->hint(), QStringLiteral("Split the input file"));
@@ -540,9 +542,8 @@ void TestMainWindow::toolTabs()
     QAccessibleInterface* list = accessible(form.ToolTabs);
     QCOMPARE(list->role(), QAccessible::PageTabList);
     QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Tools"));
-    QCOMPARE(list->childCount(), 4);
-    const QList<PictureButton*> tabs{form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
-                                     form.ImageButtonCompareApp};
+    QCOMPARE(list->childCount(), int(kTools.size()));
+    const QList<PictureButton*> tabs = toolButtons(form);
     auto selected = [&tabs] {
         QStringList names;
         for (PictureButton* tab : tabs)

@@ -67,9 +67,8 @@ void TestSkinWindow::sampleSkinsAreComplete()
     QCOMPARE(form.skin_label->text(), "[skin: " + name + "]");
     QCOMPARE(form.state().skin.directory, folder);
     QCOMPARE(pictureOf(form.imgBackground), fileImage(folder + "skin.png"));
-    const QList<PictureButton*> buttons{form.ImageButtonSplitApp, form.ImageButtonJoinApp,
-                                         form.ImageButtonChecksumApp, form.ImageButtonCompareApp};
-    for (int n = 1; n <= 4; ++n) {
+    const QList<PictureButton*> buttons = toolButtons(form);
+    for (int n = 1; n <= int(buttons.size()); ++n) {
         const QImage normal = fileImage(folder + buttonPictureName(n, ButtonLook::Default));
         QCOMPARE(normal.size(), QSize(110, 30));
         QCOMPARE(pictureOf(buttons[n - 1]), normal);

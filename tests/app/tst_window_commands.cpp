@@ -16,9 +16,7 @@ namespace {
 
 PictureButton* pictureButton(MainWindow& form, int number)
 {
-    return QList<PictureButton*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp, form.ImageButtonChecksumApp,
-                                  form.ImageButtonCompareApp}
-        .value(number - 1);
+    return toolButtons(form).value(number - 1);
 }
 
 QString colourOf(const PictureButton* control)

@@ -12,10 +12,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace quarnel::testing {
+
+// The tools' picture buttons as the window holds them in its tab list, button 1 (the top) first:
+// one a row of kTools, whatever their number.
+inline QList<PictureButton*> toolButtons(const MainWindow& form)
+{
+    QList<PictureButton*> buttons = form.ToolTabs->findChildren<PictureButton*>(Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const PictureButton* a, const PictureButton* b) { return a->y() < b->y(); });
+    return buttons;
+}
 
 class WindowFixture {
 public:

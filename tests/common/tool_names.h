@@ -1,5 +1,6 @@
 // Expected texts name the console tools by the work they do, "{split_join}", "{compare}" and
-// "{checksum}", and get their program names from the tool table: renaming a tool breaks no test.
+// "{checksum}" (the table's `work`), and get their program names from the tool table: renaming a
+// tool breaks no test, and a new tool's "{work}" needs no line here.
 #pragma once
 
 #include "common/console_tools.h"
@@ -12,10 +13,9 @@ namespace quarnel::testing {
 inline QString withToolNames(QString text)
 {
     for (const ConsoleToolRow& row : kConsoleTools) {
-        const char* key = row.tool == ConsoleTool::SplitJoin ? "{split_join}"
-                          : row.tool == ConsoleTool::Compare ? "{compare}"
-                                                             : "{checksum}";
-        text.replace(QLatin1String(key), QString::fromUtf8(row.name.data(), qsizetype(row.name.size())));
+        const QString key = QLatin1Char('{') + QString::fromUtf8(row.work.data(), qsizetype(row.work.size())) +
+                            QLatin1Char('}');
+        text.replace(key, QString::fromUtf8(row.name.data(), qsizetype(row.name.size())));
     }
     return text;
 }

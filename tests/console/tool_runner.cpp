@@ -1,6 +1,8 @@
 #include "tool_runner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -187,18 +189,20 @@ StartedTool::~StartedTool()
     reap(pid_, 0, status_, peakMemory_);
 }
 
-bool StartedTool::pause()
+bool StartedTool::reached_pause_point() const
 {
-    if (ended_)
-        return false;
-    kill(pid_, SIGSTOP);
-    while (reap(pid_, WUNTRACED, status_, peakMemory_) == Reaped::Yes) {
-        if (WIFSTOPPED(status_))
+    // Stopped: state T in /proc.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        QFile file(QString("/proc/%1/stat").arg(pid_));
+        const QByteArray stat = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const qsizetype end = stat.lastIndexOf(')');
+        if (end > 0 && stat.mid(end + 2, 1) == "T")
             return true;
-        if (WIFEXITED(status_) || WIFSIGNALED(status_)) {
-            ended_ = true;
-            return false;
-        }
+        if (end <= 0 && !file.exists())
+            return false; // ended
+        QThread::usleep(1000);
     }
     return false;
 }

@@ -1,6 +1,6 @@
 // Runs a console tool as a real process: argv words without a shell, stdin from /dev/null or a
 // pseudo-terminal, optionally under a file size or memory limit. A run is killed past its time
-// limit. A tool can also be started in the background, stopped and continued while it works.
+// limit. A tool can also be started in the background, waited for at a pause point and continued.
 #pragma once
 
 #include <QByteArray>
@@ -42,8 +42,9 @@ public:
     StartedTool &operator=(const StartedTool &) = delete;
 
     pid_t pid() const { return pid_; }
-    // Stops the tool where it is (SIGSTOP); true once it is stopped, false when it had ended.
-    bool pause();
+    // Waits (up to 30 s) for the tool to stop itself at the pause point its QUARNEL_TEST_PAUSE
+    // names; false when it did not.
+    bool reached_pause_point() const;
     // Lets a stopped tool go on; signals sent meanwhile arrive now.
     void resume();
     // Waits for the end (killing the tool past the time limit) and returns what it did.
@@ -53,7 +54,7 @@ private:
     QTemporaryFile out_, err_;
     pid_t pid_ = -1;
     int timeLimit_ = 60;
-    bool ended_ = false; // reaped already (by pause())
+    bool ended_ = false; // reaped already
     int status_ = 0;
     size_t peakMemory_ = 0;
 };

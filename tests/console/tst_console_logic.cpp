@@ -175,15 +175,13 @@ void TstConsoleLogic::toolTableMatchesTheBuildList()
 {
     const QStringList list = QStringLiteral(QUARNEL_CONSOLE_TOOLS_LIST).split(',');
     QCOMPARE(list.size(), qsizetype(kConsoleTools.size()));
-    const std::map<ConsoleTool, QString> folders{{ConsoleTool::SplitJoin, "split_join"},
-                                                 {ConsoleTool::Compare, "compare"},
-                                                 {ConsoleTool::Checksum, "checksum"}};
     for (size_t i = 0; i < kConsoleTools.size(); ++i) {
         const QStringList entry = list[qsizetype(i)].split('=');
         QCOMPARE(entry.size(), 2);
         const std::string_view name = kConsoleTools[i].name;
         QCOMPARE(entry[1], QString::fromUtf8(name.data(), qsizetype(name.size())));
-        QCOMPARE(entry[0], folders.at(kConsoleTools[i].tool));
+        const std::string_view work = kConsoleTools[i].work;
+        QCOMPARE(entry[0], QString::fromUtf8(work.data(), qsizetype(work.size())));
         QCOMPARE(console_tool_name(kConsoleTools[i].tool), name);
     }
 }
@@ -1098,10 +1096,15 @@ void TstConsoleLogic::progressLine()
         qputenv("TERM", term);
     dup2(terminal, 2);
     {
-        Progress progress("work", 2048);
-        QThread::msleep(210); // a line is drawn at most five times a second
+        // A clock of the test's own: a line is drawn once a redraw interval has passed.
+        static Progress::Clock::time_point now;
+        now = Progress::Clock::time_point();
+        Progress progress("work", 2048, [] { return now; });
+        now += Progress::kRedrawInterval;
         progress.add(1024);
-        QThread::msleep(210);
+        now += Progress::kRedrawInterval - std::chrono::milliseconds(1);
+        progress.add(0); // too soon: not drawn
+        now += std::chrono::milliseconds(1);
         progress.add(1024);
         progress.finish();
     }
@@ -1118,6 +1121,7 @@ void TstConsoleLogic::progressLine()
     const qsizetype second = shown.indexOf(drawn);
     QVERIFY2(second > 0, shown.constData());
     QVERIFY2(shown.mid(second).contains(cleared), shown.constData());
+    QCOMPARE(shown.count("work "), 2); // drawn twice: once an interval
     QCOMPARE(shown.contains('\033'), term == "xterm");
     if (term != "xterm") { // blanks as wide as the line drawn clear it
         const qsizetype width = shown.indexOf('\r', second + 1) - second - 1;

@@ -3,6 +3,7 @@
 // files are cleaned up, a replaced output is readable only by those who could read the inputs,
 // printed lines read back, and the small ones. The tools run as processes; races are set up at the
 // tools' test pause points (QUARNEL_TEST_PAUSE, console/cli/test_pause.h).
+#include "own_group.h"
 #include "staged_tools.h"
 #include "test_files.h"
 #include "tool_runner.h"
@@ -43,21 +44,6 @@ RunOptions answering_yes(const QString &dir, const QByteArray &pausePoint = {}, 
     return o;
 }
 
-// Has the process stopped itself (state T in /proc)? Waits up to 30 s.
-bool stopped(pid_t pid)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        const QByteArray stat = read_file(QString("/proc/%1/stat").arg(pid));
-        const qsizetype end = stat.lastIndexOf(')');
-        if (end > 0 && stat.mid(end + 2, 1) == "T")
-            return true;
-        QThread::usleep(1000);
-    }
-    return false;
-}
-
 // The temporary files and run locks in `dir`.
 QStringList leftovers(const QString &dir)
 {
@@ -66,12 +52,6 @@ QStringList leftovers(const QString &dir)
         if (e.startsWith(".qbx-"))
             found << e;
     return found;
-}
-
-gid_t group_id(const QByteArray &name)
-{
-    const group *g = getgrnam(name.constData());
-    return g ? g->gr_gid : gid_t(-1);
 }
 
 void set_owner_group(const QString &path, gid_t gid)
@@ -172,6 +152,8 @@ private slots:
 
     void joinTakesOnlyTheChunksItListed_data();
     void joinTakesOnlyTheChunksItListed();
+    void joinedFileChangedBeforeItsReadBack_data();
+    void joinedFileChangedBeforeItsReadBack();
     void setNamingOneFileTwiceIsRefused_data();
     void setNamingOneFileTwiceIsRefused();
     void resplitAfterAKilledResplitJoins();
@@ -196,25 +178,18 @@ private slots:
     void lowMemoryFallsBackToOneReader();
 
 private:
-    QByteArray group_; // made for the group tests (as root), removed at the end
+    OwnGroup group_; // made for the group tests (as root), removed at the end
 };
 
 void TstConsoleSets::initTestCase()
 {
     QVERIFY2(QFileInfo(kSplitJoin).isExecutable(), qPrintable(kSplitJoin));
-    if (geteuid() != 0)
-        return;
-    group_ = "qbxtest" + QByteArray::number(getpid());
-    QProcess add;
-    add.start("groupadd", {QString::fromLatin1(group_)});
-    if (!add.waitForFinished(30000) || add.exitCode() != 0)
-        group_.clear();
+    group_.make();
 }
 
 void TstConsoleSets::cleanupTestCase()
 {
-    if (!group_.isEmpty())
-        QProcess::execute("groupdel", {QString::fromLatin1(group_)});
+    group_.remove();
 }
 
 void TstConsoleSets::joinTakesOnlyTheChunksItListed_data()
@@ -243,7 +218,7 @@ void TstConsoleSets::joinTakesOnlyTheChunksItListed()
     QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", save, "o"}, in_dir(dir.path())).exitCode, 0);
 
     StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-listed"));
-    QVERIFY(stopped(join.pid()));
+    QVERIFY(join.reached_pause_point());
     const QString victim = dir.filePath("o.002");
     const QByteArray other(1000, 'z');
     switch (harm) {
@@ -267,6 +242,51 @@ void TstConsoleSets::joinTakesOnlyTheChunksItListed()
     }
     QCOMPARE(r.err, QByteArray("pieceout: o.002: replaced or changed while the set was read\n"));
     QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+}
+
+void TstConsoleSets::joinedFileChangedBeforeItsReadBack_data()
+{
+    QTest::addColumn<bool>("changed"); // a byte of the written file, before the join reads it back
+    QTest::newRow("untouched") << false;
+    QTest::newRow("a byte changed meanwhile") << true;
+}
+
+void TstConsoleSets::joinedFileChangedBeforeItsReadBack()
+{
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(3000, 2);
+    write_file(dir.filePath("in"), data);
+    QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
+
+    StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-written"));
+    QVERIFY(join.reached_pause_point());
+    // The joined file, not yet in place (where the file system has unnamed files, it has no name
+    // at all): the regular file the tool holds open that holds the data.
+    QString written;
+    const QString fds = QString("/proc/%1/fd").arg(join.pid());
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds + "/" + fd).isFile() && read_file(fds + "/" + fd) == data)
+            written = fds + "/" + fd;
+    QVERIFY2(!written.isEmpty(), "the tool holds no file with the joined data");
+    if (changed) {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // in place: no truncation
+        QVERIFY(file.seek(1500));
+        QCOMPARE(file.write(QByteArray(1, char(data[1500] ^ 0x20))), 1);
+    }
+    join.resume();
+    const ToolRun r = join.finish();
+    if (!changed) {
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(read_file(dir.filePath("joined")), data);
+    } else {
+        QCOMPARE(r.exitCode, 5);
+        QCOMPARE(r.err, QByteArray("pieceout: joined: the joined file does not match the sums in "
+                                   "o.checksum; nothing written\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+    }
+    QCOMPARE(leftovers(dir.path()), QStringList());
 }
 
 void TstConsoleSets::setNamingOneFileTwiceIsRefused_data()
@@ -406,7 +426,7 @@ void TstConsoleSets::liveRunsAndOtherSetsKeepTheirFiles()
     QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(300, 8));
     StartedTool split(kSplitJoin, {"in", "1", "B", "N", "o"}, in_dir(dir.path(), "set-moved-aside"));
-    QVERIFY(stopped(split.pid()));
+    QVERIFY(split.reached_pause_point());
     const QStringList parked = leftovers(dir.path());
     QCOMPARE(parked.size(), 301); // 300 chunks and the lock
 
@@ -457,9 +477,9 @@ void TstConsoleSets::outputsNotReadableByAGroupThatCouldNotReadTheInput()
     QFETCH(bool, setgidFolder);
     QFETCH(int, mode);
     QFETCH(bool, outputInOther);
-    if (group_.isEmpty())
+    if (!group_.made())
         QSKIP("needs root, to make a group of its own with groupadd");
-    const gid_t other = group_id(group_);
+    const gid_t other = group_.id();
     const gid_t inputs = inputsInOther ? other : getegid();
     QTemporaryDir top;
     const QString dir = top.filePath("d");
@@ -498,9 +518,9 @@ void TstConsoleSets::reportOnInputsOfTwoGroups()
 {
     // Two inputs of two groups that each only their own group may read: no group may read the
     // report, which replaces one of either group.
-    if (group_.isEmpty())
+    if (!group_.made())
         QSKIP("needs root, to make a group of its own with groupadd");
-    const gid_t other = group_id(group_);
+    const gid_t other = group_.id();
     QTemporaryDir dir;
     write_file(dir.filePath("a"), "secret");
     write_file(dir.filePath("b"), "secret");
@@ -651,7 +671,7 @@ void TstConsoleSets::joinTimeCountsTheWholeRun()
     write_file(dir.filePath("in"), random_bytes(3000, 10));
     QCOMPARE(run_tool(kSplitJoin, {"in", "1000", "B", "Y", "o"}, in_dir(dir.path())).exitCode, 0);
     StartedTool join(kSplitJoin, {"o.001", "joined"}, in_dir(dir.path(), "join-listed"));
-    QVERIFY(stopped(join.pid()));
+    QVERIFY(join.reached_pause_point());
     QThread::msleep(1200);
     join.resume();
     const ToolRun r = join.finish();

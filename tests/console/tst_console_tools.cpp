@@ -2,6 +2,8 @@
 // failure leaving the inputs intact and no partial output behind.
 #include "common/console_tools.h"
 #include "console/checksum_file/checksum_file.h"
+#include "console/compare/compare.h"
+#include "own_group.h"
 #include "reference_sums.h"
 #include "staged_tools.h"
 #include "test_files.h"
@@ -28,8 +30,11 @@ namespace {
 
 using quarnel::ConsoleTool;
 
-// Where the compare tool saves its report on `first`.
-QString report_of(const QString &first) { return first + "." + kCompareName + ".txt"; }
+// Where the compare tool saves its report on `first`, by the tool's own naming.
+QString report_of(const QString &first)
+{
+    return QFile::decodeName(QByteArray::fromStdString(quarnel::report_path(QFile::encodeName(first).toStdString())));
+}
 
 void make_fifo(const QString &path) { QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0); }
 
@@ -186,6 +191,8 @@ Q_DECLARE_METATYPE(Stream)
 class TstConsoleTools : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { group_.make(); }
+    void cleanupTestCase() { group_.remove(); }
     void splitJoinRoundTrip_data();
     void splitJoinRoundTrip();
     void joinRefusesDamagedSets_data();
@@ -243,6 +250,9 @@ private slots:
     void compareReports();
     void checksumSaved();
     void filesOver4GiB();
+
+private:
+    OwnGroup group_; // a second group for the group case (made as root), removed at the end
 };
 
 void TstConsoleTools::splitJoinRoundTrip_data()
@@ -694,10 +704,11 @@ void TstConsoleTools::interruptRemovesPartialOutput()
     const QStringList before = entries(dir.path());
     // 16384 chunks of 1 KiB; past 256 each is parked under a temporary name once written. The
     // line names ten outputs, then counts the rest: interrupt once more than ten exist, with the
-    // tool stopped, so that most of the work certainly remains.
-    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path()});
-    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 30; }, 60000));
-    QVERIFY(split.pause());
+    // tool stopped at its pause point after 32, so that most of the work certainly remains.
+    RunOptions options{dir.path()};
+    options.environment = {"QUARNEL_TEST_PAUSE=split-32-chunks-written"};
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, options);
+    QVERIFY(split.reached_pause_point());
     const int parked = parked_chunks(dir.path(), "in");
     QVERIFY2(parked >= 30 && parked < 16384, qPrintable(QString::number(parked)));
     kill(split.pid(), SIGINT);
@@ -1002,10 +1013,10 @@ void TstConsoleTools::splitOfInputRewrittenMeanwhileFails()
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     const QStringList before = entries(dir.path());
-    // Stopped once a few of its 4096 chunks are written, long before it puts them in place.
-    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path(), 0, false, {}, false, -1, 0, 180});
-    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 10; }, 60000));
-    QVERIFY(split.pause());
+    // Stopped once 32 of its 4096 chunks are written, long before it puts them in place.
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"},
+                      {dir.path(), 0, false, {}, false, -1, 0, 180, {"QUARNEL_TEST_PAUSE=split-32-chunks-written"}});
+    QVERIFY(split.reached_pause_point());
     const int parked = parked_chunks(dir.path(), "in");
     QVERIFY2(parked >= 10 && parked < 4096, qPrintable(QString::number(parked)));
     QVERIFY(f.seek(2 << 20));
@@ -1024,9 +1035,9 @@ void TstConsoleTools::fileAppearingDuringASplitUndoesIt()
     // keeps that file and takes back its own chunks, so no join can mix the two.
     QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(4 << 20, 12));
-    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"}, {dir.path(), 0, false, {}, false, -1, 0, 180});
-    QVERIFY(wait_until([&] { return parked_chunks(dir.path(), "in") >= 10; }, 60000));
-    QVERIFY(split.pause());
+    StartedTool split(kSplitJoin, {"in", "1", "K", "Y", "in"},
+                      {dir.path(), 0, false, {}, false, -1, 0, 180, {"QUARNEL_TEST_PAUSE=split-32-chunks-written"}});
+    QVERIFY(split.reached_pause_point());
     const int parked = parked_chunks(dir.path(), "in");
     QVERIFY2(parked >= 10 && parked < 4096, qPrintable(QString::number(parked)));
     write_file(dir.filePath("in.4096"), "foreign");
@@ -1286,7 +1297,9 @@ void TstConsoleTools::joinNeverSeesPartOfASet()
     QFETCH(QString, save);
     QTemporaryDir dir;
     write_file(dir.filePath("in"), random_bytes(20000, 13));
-    StartedTool split(kSplitJoin, {"in", "1", "B", save, "in"}, {dir.path(), 0, false, {}, false, -1, 0, 300});
+    // Stopped at its pause point once the first file of the set is in place.
+    StartedTool split(kSplitJoin, {"in", "1", "B", save, "in"},
+                      {dir.path(), 0, false, {}, false, -1, 0, 300, {"QUARNEL_TEST_PAUSE=set-first-placed"}});
     // Any name of the set that is not temporary: the split has begun to put the set in place.
     const QStringList published{"in.001", "in.checksum", "in.20000", "in.10000"};
     const auto publishing = [&] {
@@ -1295,8 +1308,8 @@ void TstConsoleTools::joinNeverSeesPartOfASet()
                 return true;
         return false;
     };
-    QVERIFY(wait_until(publishing, 240000));
-    QVERIFY2(split.pause(), "the split put its whole set in place before it could be stopped");
+    QVERIFY(split.reached_pause_point());
+    QVERIFY2(publishing(), "the split stopped before it put anything in place");
     QVERIFY2(!QFileInfo::exists(dir.filePath("in.001")) || !QFileInfo::exists(dir.filePath("in.20000")),
              "the split was stopped after it put its set in place");
 
@@ -1578,16 +1591,19 @@ void TstConsoleTools::replacedOutputKeepsItsModeAndGroup()
         QVERIFY(chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(inputMode)) == 0);
     const QByteArray old = QFile::encodeName(dir.filePath(output));
     QVERIFY(chmod(old.constData(), mode_t(oldMode)) == 0);
-    // Another group than the user's own: one the user belongs to, or any for root.
-    gid_t groups[64];
-    const int count = getgroups(64, groups);
-    gid_t group = getgid();
-    for (int i = 0; i < count; ++i)
-        if (groups[i] != getgid())
-            group = groups[i];
-    if (geteuid() == 0)
-        group = getgid() == 1 ? 2 : 1;
-    const bool otherGroup = group != getgid() && chown(old.constData(), uid_t(-1), group) == 0;
+    // Another group than the user's own: the test's own group (as root), else one the user
+    // belongs to.
+    gid_t group = group_.made() ? group_.id() : getgid();
+    if (!group_.made()) {
+        gid_t groups[64];
+        const int count = getgroups(64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != getgid())
+                group = groups[i];
+    }
+    const bool otherGroup = group != getgid() && group != gid_t(-1);
+    if (otherGroup)
+        QVERIFY(chown(old.constData(), uid_t(-1), group) == 0);
 
     RunOptions options{dir.path(), 0, true, "y"};
     options.umask = 022;
@@ -1597,10 +1613,9 @@ void TstConsoleTools::replacedOutputKeepsItsModeAndGroup()
     QCOMPARE(QString::number(mode_of(dir.filePath(output)), 8), QString::number(mode, 8));
     struct stat st {};
     QCOMPARE(stat(old.constData(), &st), 0);
-    if (otherGroup)
-        QCOMPARE(st.st_gid, group);
-    else
-        qInfo("no other group to keep: only the permissions are checked");
+    if (!otherGroup)
+        QSKIP("the permissions are kept; the group case needs root (to make a group) or a second group");
+    QCOMPARE(st.st_gid, group);
 }
 
 void TstConsoleTools::unusableChecksumFiles_data()

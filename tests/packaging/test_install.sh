@@ -29,6 +29,20 @@ if out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo
 else
     fail "appstreamcli validate: $out"
 fi
+# One release a change log entry, in its order, each with that entry's first item.
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
+expected_releases=$(sed -n 's/^quarnelbox (\([^)]*\)).*/\1/p' "$source/packaging/changelog")
+found_releases=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
+if [ "$expected_releases" = "$found_releases" ]; then
+    pass "the metainfo's releases are the change log's"
+else
+    fail "the metainfo's releases ($found_releases) are not the change log's ($expected_releases)"
+fi
+first_item=$(sed -n 's/^  \* //p' "$source/packaging/changelog" | head -n 1 | cut -c1-40)
+grep -qF "<li>$first_item" "$metainfo" || fail "the metainfo lacks the change log's item '$first_item'"
+if [ "$(grep -c '<release ' "$metainfo")" -ne "$(sort -u <<<"$found_releases" | grep -c .)" ]; then
+    fail "the metainfo names a release twice"
+fi
 # The desktop entry and the window agree on the id, the icon and the window class.
 entry="$prefix/share/applications/$app_id.desktop"
 for line in "Exec=quarnelbox %f" "Icon=$app_id" "StartupWMClass=Quarnelbox" "Terminal=false"; do
