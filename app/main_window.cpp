@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <type_traits>
-
 // The built-in pictures live in this static library; register them before the form loads them.
 static void registerBuiltInPictures()
 {
@@ -30,7 +28,7 @@ namespace quarnel {
 class MainWindow::Pictures : public SkinPictures {
 public:
     explicit Pictures(MainWindow& window) : window_(window) {}
-    bool loadBackground(const QString& path) override { return window_.imgBackground->loadFromFile(path); }
+    bool loadBackground(const QString& path) override { return window_.form_.imgBackground->loadFromFile(path); }
     bool loadButton(int number, const QString& path) override
     {
         const std::optional<Tool> tool = toolOfButton(number);
@@ -51,7 +49,7 @@ public:
         window_.skinDialog.execute(window_.services_);
         return window_.skinDialog.fileName;
     }
-    void setSkinLabel(const QString& text) override { window_.skin_label->setText(text); }
+    void setSkinLabel(const QString& text) override { window_.form_.skin_label->setText(text); }
 
 private:
     MainWindow& window_;
@@ -60,11 +58,6 @@ private:
 MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments, QWidget* parent,
                        PanelBuilding building)
     : QWidget(parent),
-      Ui::MainWindow(),
-      Ui::ComparePanel(),
-      Ui::SplitPanel(),
-      Ui::JoinPanel(),
-      Ui::ChecksumPanel(),
       skinDialog{QStringLiteral("Apri file esistenti"), QStringLiteral("skin.txt")},
       services_(services),
       arguments_(arguments),
@@ -86,12 +79,12 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
     QFont designFont = font();
     designFont.setPixelSize(10);
     setFont(designFont);
-    Ui::MainWindow::setupUi(this);
+    form_.setupUi(this);
     move(128, 32);
-    for (BrowseEdit* edit : {static_cast<BrowseEdit*>(FileNameEdit1), static_cast<BrowseEdit*>(DirectoryEdit1)})
+    for (BrowseEdit* edit : {static_cast<BrowseEdit*>(form_.FileNameEdit1), static_cast<BrowseEdit*>(form_.DirectoryEdit1)})
         edit->placeBrowseButton();
-    FileNameEdit1->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
-    DirectoryEdit1->setChooser([this](const QString& start) { return services_.chooseFolder(start); });
+    form_.FileNameEdit1->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
+    form_.DirectoryEdit1->setChooser([this](const QString& start) { return services_.chooseFolder(start); });
     placeToolTabs();
     bindHandlers();
     setAcceptDrops(true);
@@ -113,14 +106,15 @@ void MainWindow::ensurePanel(Tool tool)
 {
     if (widgetsOf(tool).panel != nullptr)
         return;
-    auto* panel = new TabPage(ToolPanels);
+    auto* panel = new TabPage(form_.ToolPanels);
     panel->hide();
     switch (tool) {
-    case Tool::Checksum: Ui::ChecksumPanel::setupUi(PanelChecksumFile = panel); break;
-    case Tool::Compare: Ui::ComparePanel::setupUi(PanelCompareFiles = panel); break;
-    case Tool::Join: Ui::JoinPanel::setupUi(PanelJoinFiles = panel); break;
-    case Tool::Split: Ui::SplitPanel::setupUi(PanelSplitFile = panel); break;
+    case Tool::Checksum: checksum_.setupUi(panel); break;
+    case Tool::Compare: compare_.setupUi(panel); break;
+    case Tool::Join: join_.setupUi(panel); break;
+    case Tool::Split: split_.setupUi(panel); break;
     }
+    panels_[toolIndex(tool)] = panel;
     panel->move(0, 0);
     panel->setAccessibleName(widgetsOf(tool).button->accessibleName());  // "Split panel", as its role is said
     widgetsOf(tool).button->setPage(panel);
@@ -137,35 +131,32 @@ void MainWindow::ensureAllPanels()
 // Handlers of the panels' own controls, bound as the panel is built.
 void MainWindow::bindPanel(Tool tool)
 {
-    const auto bind = [this](auto* sender, auto signal, auto handler) {
-        connect(sender, signal, this, [this, handler] { runGuarded(handler); });
-    };
-    bind(widgetsOf(tool).start, &QPushButton::clicked, [this, tool] { runRequest(tool); });
+    connect(widgetsOf(tool).start, &QPushButton::clicked, this, [this, tool] { runGuarded([this, tool] { runRequest(tool); }); });
     if (tool == Tool::Compare) {
-        FileNameEdit2->placeBrowseButton();
-        FileNameEdit2->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
+        compare_.FileNameEdit2->placeBrowseButton();
+        compare_.FileNameEdit2->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
     }
     if (tool == Tool::Split)
-        bind(Radio_Presets, &RadioGroup::clicked, [this] { applySizePreset(); });
+        connect(split_.Radio_Presets, &RadioGroup::clicked, this, guarded(&MainWindow::applySizePreset));
 }
 
 // The fields with their browse buttons, the shown panel's controls (the panels in the order
 // Compare, Split, Join, Checksum), then the picture buttons, the skin label and "About:".
 void MainWindow::orderTabs()
 {
-    QList<QWidget*> order{FileNameEdit1, FileNameEdit1->browseButton(), DirectoryEdit1,
-                          DirectoryEdit1->browseButton(), EditOutName};
+    QList<QWidget*> order{form_.FileNameEdit1, form_.FileNameEdit1->browseButton(), form_.DirectoryEdit1,
+                          form_.DirectoryEdit1->browseButton(), form_.EditOutName};
     const auto add = [&order](QWidget* panel, std::initializer_list<QWidget*> controls) {
         if (panel != nullptr)
             order << controls;
     };
-    add(PanelCompareFiles, {Radio_byte_comp, Radio_save_comp, FileNameEdit2,
-                            FileNameEdit2 ? FileNameEdit2->browseButton() : nullptr, ButtonCompareF});
-    add(PanelSplitFile, {EditSize, Radio_size_unit, Radio_Presets, Radio_split_checksum, ButtonSplitF});
-    add(PanelJoinFiles, {ButtonJoinF});
-    add(PanelChecksumFile, {Radio_save_checksum, ButtonChecksumF});
-    order << QList<QWidget*>{ImageButtonSplitApp, ImageButtonJoinApp, ImageButtonChecksumApp,
-                             ImageButtonCompareApp, skin_label, LabelAbout};
+    add(panels_[toolIndex(Tool::Compare)], {compare_.Radio_byte_comp, compare_.Radio_save_comp, compare_.FileNameEdit2,
+                            compare_.FileNameEdit2 ? compare_.FileNameEdit2->browseButton() : nullptr, compare_.ButtonCompareF});
+    add(panels_[toolIndex(Tool::Split)], {split_.EditSize, split_.Radio_size_unit, split_.Radio_Presets, split_.Radio_split_checksum, split_.ButtonSplitF});
+    add(panels_[toolIndex(Tool::Join)], {join_.ButtonJoinF});
+    add(panels_[toolIndex(Tool::Checksum)], {checksum_.Radio_save_checksum, checksum_.ButtonChecksumF});
+    order << QList<QWidget*>{form_.ImageButtonSplitApp, form_.ImageButtonJoinApp, form_.ImageButtonChecksumApp,
+                             form_.ImageButtonCompareApp, form_.skin_label, form_.LabelAbout};
     // A radio group's items take its place.
     QList<QWidget*> chain;
     for (QWidget* stop : std::as_const(order)) {
@@ -187,15 +178,15 @@ void MainWindow::placeToolTabs()
     QRect area;
     for (Tool tool : kTools)
         area |= widgetsOf(tool).button->geometry();
-    ToolTabs = new TabStrip(this);
-    ToolTabs->setObjectName(QStringLiteral("ToolTabs"));
-    ToolTabs->setAccessibleName(QStringLiteral("Tools"));
-    ToolTabs->setGeometry(area);
+    toolTabs_ = new TabStrip(this);
+    toolTabs_->setObjectName(QStringLiteral("ToolTabs"));
+    toolTabs_->setAccessibleName(QStringLiteral("Tools"));
+    toolTabs_->setGeometry(area);
     // Top to bottom, so that a screen reader's "2 of 4" counts as the eye does.
     for (int number = 1; number <= int(kTools.size()); ++number) {
         PictureButton* button = widgetsOf(*toolOfButton(number)).button;
         const QPoint at = button->pos() - area.topLeft();
-        button->setParent(ToolTabs);
+        button->setParent(toolTabs_);
         button->move(at);
         button->show();
     }
@@ -203,37 +194,33 @@ void MainWindow::placeToolTabs()
 
 MainWindow::ToolWidgets MainWindow::widgetsOf(Tool tool) const
 {
+    QFrame* panel = panels_[toolIndex(tool)];
     switch (tool) {
-    case Tool::Checksum: return {ImageButtonChecksumApp, PanelChecksumFile, ButtonChecksumF};
-    case Tool::Compare: return {ImageButtonCompareApp, PanelCompareFiles, ButtonCompareF};
-    case Tool::Join: return {ImageButtonJoinApp, PanelJoinFiles, ButtonJoinF};
-    case Tool::Split: return {ImageButtonSplitApp, PanelSplitFile, ButtonSplitF};
+    case Tool::Checksum: return {form_.ImageButtonChecksumApp, panel, checksum_.ButtonChecksumF};
+    case Tool::Compare: return {form_.ImageButtonCompareApp, panel, compare_.ButtonCompareF};
+    case Tool::Join: return {form_.ImageButtonJoinApp, panel, join_.ButtonJoinF};
+    case Tool::Split: return {form_.ImageButtonSplitApp, panel, split_.ButtonSplitF};
     }
     Q_UNREACHABLE();
 }
 
+// One connect a control, each to its named handler.
 void MainWindow::bindHandlers()
 {
-    // A handler takes the signal's arguments, or none of them.
-    const auto bind = [this](auto* sender, auto signal, auto handler) {
-        connect(sender, signal, this, [this, handler](auto&&... arguments) {
-            runGuarded([&] {
-                if constexpr (std::is_invocable_v<decltype(handler)&, decltype(arguments)...>)
-                    handler(arguments...);
-                else
-                    handler();
-            });
-        });
-    };
     for (Tool tool : kTools) {
-        const ToolWidgets widgets = widgetsOf(tool);
-        bind(widgets.button, &PictureButton::lookChanged,
-             [this, tool](ButtonLook look) { showButtonLook(tool, look); });
-        bind(widgets.button, &PictureButton::clicked, [this, tool] { selectTool(tool); });
+        PictureButton* button = widgetsOf(tool).button;
+        connect(button, &PictureButton::lookChanged, this,
+                [this, tool](ButtonLook look) { runGuarded([this, tool, look] { showButtonLook(tool, look); }); });
+        connect(button, &PictureButton::clicked, this, [this, tool] { runGuarded([this, tool] { selectTool(tool); }); });
     }
-    bind(LabelAbout, &ClickLabel::clicked, [this] { showAbout(); });
-    bind(skin_label, &ClickLabel::clicked, [this] { chooseSkin(); });
-    bind(FileNameEdit1, &FileNameEdit::acceptFileName, [this](QString&) { inputFilePicked(); });
+    connect(form_.LabelAbout, &ClickLabel::clicked, this, guarded(&MainWindow::showAbout));
+    connect(form_.skin_label, &ClickLabel::clicked, this, guarded(&MainWindow::chooseSkin));
+    connect(form_.FileNameEdit1, &FileNameEdit::acceptFileName, this, guarded(&MainWindow::inputFilePicked));
+}
+
+std::function<void()> MainWindow::guarded(void (MainWindow::*handler)())
+{
+    return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
 }
 
 // Qt cannot carry an exception through its event dispatch, so an error that a handler does not
@@ -252,26 +239,26 @@ void MainWindow::runGuarded(const std::function<void()>& handler)
 // with a chunk size of 1 MByte and an empty status line.
 void MainWindow::enterStartState()
 {
-    FileNameEdit1->setText(arguments_.value(0));
+    form_.FileNameEdit1->setText(arguments_.value(0));
     composeCommandLines();
-    skin_label->setText(
+    form_.skin_label->setText(
         startupSkinStep(state_.skin, *pictures_, state_.executableFileName, nativeProfile()));
 
     for (Tool tool : kTools) {
         if (QFrame* panel = widgetsOf(tool).panel)
             panel->setVisible(tool == Tool::Split);
     }
-    ImageButtonSplitApp->setSelected(true);
-    EditSize->setText(QStringLiteral("1"));
-    Radio_size_unit->setItemIndex(2);
-    status_label->clear();
+    form_.ImageButtonSplitApp->setSelected(true);
+    split_.EditSize->setText(QStringLiteral("1"));
+    split_.Radio_size_unit->setItemIndex(2);
+    form_.status_label->clear();
 }
 
 FieldTexts MainWindow::fieldTexts() const
 {
     // The Compare panel's field is empty until the panel is built.
-    return {FileNameEdit1->text(), FileNameEdit2 ? FileNameEdit2->text() : QString(), DirectoryEdit1->text(),
-            EditOutName->text(), EditSize->text()};
+    return {form_.FileNameEdit1->text(), compare_.FileNameEdit2 ? compare_.FileNameEdit2->text() : QString(), form_.DirectoryEdit1->text(),
+            form_.EditOutName->text(), split_.EditSize->text()};
 }
 
 void MainWindow::composeCommandLines()
@@ -287,8 +274,8 @@ void MainWindow::selectTool(Tool tool)
 {
     ensurePanel(tool);
     const ToolDescriptor& descriptor = toolDescriptor(tool);
-    EditOutName->setEnabled(descriptor.outputNameEnabled);
-    EditOutName->setText(QLatin1String(descriptor.outputNameText));
+    form_.EditOutName->setEnabled(descriptor.outputNameEnabled);
+    form_.EditOutName->setText(QLatin1String(descriptor.outputNameText));
     for (Tool panelTool : kTools) {
         if (QFrame* panel = widgetsOf(panelTool).panel)
             panel->setVisible(panelTool == tool);
@@ -333,7 +320,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 // Exactly what picking the file with the input field's browse button does.
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    FileNameEdit1->takeDrop(event);
+    form_.FileNameEdit1->takeDrop(event);
 }
 
 // Once this first paint is flushed to the screen, the event loop runs what waited for it.
@@ -361,19 +348,19 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 // A new input file leaves the outputs chosen for the old one behind.
 void MainWindow::inputFilePicked()
 {
-    DirectoryEdit1->clear();
-    EditOutName->clear();
+    form_.DirectoryEdit1->clear();
+    form_.EditOutName->clear();
 }
 
 void MainWindow::applySizePreset()
 {
-    const std::optional<SizePreset> preset = sizePreset(Radio_Presets->itemIndex());
+    const std::optional<SizePreset> preset = sizePreset(split_.Radio_Presets->itemIndex());
     if (!preset)
         return;
-    EditSize->setEnabled(preset->editable);
-    EditSize->setText(preset->size);
-    Radio_size_unit->setEnabled(preset->editable);
-    Radio_size_unit->setItemIndex(preset->unitIndex);
+    split_.EditSize->setEnabled(preset->editable);
+    split_.EditSize->setText(preset->size);
+    split_.Radio_size_unit->setEnabled(preset->editable);
+    split_.Radio_size_unit->setItemIndex(preset->unitIndex);
 }
 
 // --- Operation requests ---
@@ -381,17 +368,17 @@ void MainWindow::applySizePreset()
 void MainWindow::runRequest(Tool tool)
 {
     ensureAllPanels();  // every panel's options count, shown or not
-    const RadioChoices radios{Radio_save_checksum->itemIndex(), Radio_byte_comp->itemIndex(),
-                              Radio_save_comp->itemIndex(), Radio_split_checksum->itemIndex(),
-                              Radio_size_unit->itemIndex()};
+    const RadioChoices radios{checksum_.Radio_save_checksum->itemIndex(), compare_.Radio_byte_comp->itemIndex(),
+                              compare_.Radio_save_comp->itemIndex(), split_.Radio_split_checksum->itemIndex(),
+                              split_.Radio_size_unit->itemIndex()};
     const RequestPlan plan = planRequest(tool, fieldTexts(), radios, state_.options,
                                          services_.currentDateTime(), nativeProfile());
     if (plan.refusal) {
         services_.showMessage(*plan.refusal);
         return;
     }
-    DirectoryEdit1->setText(plan.fields.outputFolder);
-    EditOutName->setText(plan.fields.outputName);
+    form_.DirectoryEdit1->setText(plan.fields.outputFolder);
+    form_.EditOutName->setText(plan.fields.outputName);
     state_.options = plan.options;
     composeCommandLines();
     launch(state_.commandLines[toolIndex(tool)]);
@@ -402,15 +389,15 @@ void MainWindow::runRequest(Tool tool)
 // and the status line no longer claims that it is starting.
 void MainWindow::launch(const CommandLine& command)
 {
-    status_label->setText(QStringLiteral(" Starting..."));
+    form_.status_label->setText(QStringLiteral(" Starting..."));
     try {
         services_.startConsoleTool(command);
     } catch (const ToolNotStarted& notStarted) {
-        status_label->clear();
+        form_.status_label->clear();
         services_.showMessage(QString::fromStdString(notStarted.what()));
         return;
     }
-    status_label->clear();
+    form_.status_label->clear();
 }
 
 }  // namespace quarnel

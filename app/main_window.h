@@ -32,14 +32,9 @@ struct WindowState {
     OptionValues options;  // those of the last request
 };
 
-// The window's form and one form for each tool panel; a panel's controls are null until the panel
-// is built.
-class MainWindow : public QWidget,
-                   public Ui::MainWindow,
-                   public Ui::ComparePanel,
-                   public Ui::SplitPanel,
-                   public Ui::JoinPanel,
-                   public Ui::ChecksumPanel {
+// The window: its form and one form for each tool panel, which it keeps to itself. Tests find its
+// controls as a user does, by object name.
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -55,13 +50,6 @@ public:
     ~MainWindow() override;
 
     const WindowState& state() const { return state_; }
-    // The tool panels, the roots of their forms; null until built.
-    QFrame* PanelCompareFiles = nullptr;
-    QFrame* PanelSplitFile = nullptr;
-    QFrame* PanelJoinFiles = nullptr;
-    QFrame* PanelChecksumFile = nullptr;
-    // Holds the four picture buttons, a page-tab list to screen readers.
-    TabStrip* ToolTabs = nullptr;
     // The dialog that picks a skin; it remembers its last pick between uses.
     OpenDialog skinDialog;
 
@@ -104,6 +92,8 @@ private:
     void bindHandlers();
     // Runs a handler; an error it does not handle itself goes to the error box.
     void runGuarded(const std::function<void()>& handler);
+    // A slot for connect that runs the named handler guarded.
+    std::function<void()> guarded(void (MainWindow::*handler)());
 
     void enterStartState();
     void composeCommandLines();
@@ -117,6 +107,17 @@ private:
     void chooseSkin();
     void runRequest(Tool tool);
     void launch(const CommandLine& command);
+
+    // The forms, value-initialised: a panel's controls are null until the panel is built.
+    Ui::MainWindow form_{};
+    Ui::ComparePanel compare_{};
+    Ui::SplitPanel split_{};
+    Ui::JoinPanel join_{};
+    Ui::ChecksumPanel checksum_{};
+    // The tool panels, the roots of their forms, in the order of kTools; null until built.
+    std::array<QFrame*, kTools.size()> panels_{};
+    // Holds the picture buttons, a page-tab list to screen readers.
+    TabStrip* toolTabs_ = nullptr;
 
     PlatformServices& services_;
     QStringList arguments_;

@@ -80,11 +80,11 @@ void TestFocusRing::standsOut()
     WindowFixture fixture({}, true, skin.isEmpty() ? std::function<void()>() : configuredSkin(kSkins + "/" + skin + "/skin.txt"));
     MainWindow& form = *fixture.form;
     if (!skin.isEmpty())
-        QVERIFY2(form.skin_label->text().startsWith("[skin: "), qPrintable(form.skin_label->text()));
+        QVERIFY2(controls(form).skin_label->text().startsWith("[skin: "), qPrintable(controls(form).skin_label->text()));
     QVERIFY(showActive(form));
     auto* target = form.findChild<QWidget*>(control);
     QVERIFY(target);
-    form.FileNameEdit1->setFocus();
+    controls(form).FileNameEdit1->setFocus();
     const QImage plain = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(tabTo(target));
     const QImage focused = form.grab().toImage().convertToFormat(QImage::Format_RGB32);

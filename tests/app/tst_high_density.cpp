@@ -41,8 +41,8 @@ void TestHighDensity::builtInPicturesAreSharp()
     MainWindow& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.imgBackground->picture().devicePixelRatio(), 2.0);
-    QCOMPARE(form.imgBackground->picture().deviceIndependentSize().toSize(), QSize(500, 360));
+    QCOMPARE(controls(form).imgBackground->picture().devicePixelRatio(), 2.0);
+    QCOMPARE(controls(form).imgBackground->picture().deviceIndependentSize().toSize(), QSize(500, 360));
     for (PictureButton* button : toolButtons(form))
         QCOMPARE(button->picture().devicePixelRatio(), 2.0);
 
@@ -77,17 +77,17 @@ void TestHighDensity::skinPictures()
     }
     WindowFixture fixture({}, true, configuredSkin(skin.filePath("skin.txt")));
     MainWindow& form = *fixture.form;
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Sharp]"));
-    QCOMPARE(form.imgBackground->picture().devicePixelRatio(), doubled ? 2.0 : 1.0);
-    QCOMPARE(form.imgBackground->picture().deviceIndependentSize().toSize(), QSize(500, 360));
-    QCOMPARE(form.imgBackground->picture().toImage().pixelColor(0, 0),
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[skin: Sharp]"));
+    QCOMPARE(controls(form).imgBackground->picture().devicePixelRatio(), doubled ? 2.0 : 1.0);
+    QCOMPARE(controls(form).imgBackground->picture().deviceIndependentSize().toSize(), QSize(500, 360));
+    QCOMPARE(controls(form).imgBackground->picture().toImage().pixelColor(0, 0),
              QColor(doubled ? Qt::darkBlue : Qt::darkGreen));
 
     // A look loaded later, under the pointer, comes from its @2x file too.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(form.ImageButtonJoinApp, &enter);
-    QCOMPARE(form.ImageButtonJoinApp->picture().toImage().pixelColor(0, 0), QColor(doubled ? Qt::blue : Qt::red));
-    QCOMPARE(form.ImageButtonJoinApp->picture().deviceIndependentSize().toSize(), QSize(110, 30));
+    QApplication::sendEvent(controls(form).ImageButtonJoinApp, &enter);
+    QCOMPARE(controls(form).ImageButtonJoinApp->picture().toImage().pixelColor(0, 0), QColor(doubled ? Qt::blue : Qt::red));
+    QCOMPARE(controls(form).ImageButtonJoinApp->picture().deviceIndependentSize().toSize(), QSize(110, 30));
 }
 
 // The scale is set here, not by the test's environment: wine hands no QT_ variable of the Unix

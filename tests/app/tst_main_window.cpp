@@ -78,29 +78,29 @@ void TestMainWindow::startState()
     QCOMPARE(form.windowTitle(), QStringLiteral("Quarnelbox"));
     QCOMPARE(form.size(), QSize(500, 360));
     QCOMPARE(form.pos(), QPoint(128, 32));
-    QCOMPARE(form.FileNameEdit1->text(), inputFile);
-    QCOMPARE(form.DirectoryEdit1->text(), QString());
-    QCOMPARE(form.EditOutName->text(), QString());
-    QCOMPARE(form.FileNameEdit2->text(), QString());
-    QCOMPARE(shownPanel(form), form.PanelSplitFile);
-    QCOMPARE(form.EditSize->text(), QStringLiteral("1"));
-    QCOMPARE(form.Radio_size_unit->itemIndex(), 2);
-    QCOMPARE(form.Radio_Presets->itemIndex(), 0);
-    QVERIFY(form.EditSize->isEnabled());
-    QVERIFY(form.Radio_size_unit->isEnabled());
-    QVERIFY(form.EditOutName->isEnabled());
-    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(controls(form).FileNameEdit1->text(), inputFile);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), QString());
+    QCOMPARE(controls(form).EditOutName->text(), QString());
+    QCOMPARE(controls(form).FileNameEdit2->text(), QString());
+    QCOMPARE(shownPanel(form), controls(form).PanelSplitFile);
+    QCOMPARE(controls(form).EditSize->text(), QStringLiteral("1"));
+    QCOMPARE(controls(form).Radio_size_unit->itemIndex(), 2);
+    QCOMPARE(controls(form).Radio_Presets->itemIndex(), 0);
+    QVERIFY(controls(form).EditSize->isEnabled());
+    QVERIFY(controls(form).Radio_size_unit->isEnabled());
+    QVERIFY(controls(form).EditOutName->isEnabled());
+    QCOMPARE(controls(form).status_label->text(), QString());
     // No program file in this directory: the skin features stay off.
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin not loadable]"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[skin not loadable]"));
     QCOMPARE(form.state().executableFileName, nativeProfile().executableFileName);
     QCOMPARE(form.skinDialog.title, QStringLiteral("Apri file esistenti"));
     QCOMPARE(form.skinDialog.fileName, QStringLiteral("skin.txt"));
     QVERIFY(fixture.services.messages.isEmpty());
     // The built-in pictures are in place.
-    QCOMPARE(form.imgBackground->picture().size(), QSize(500, 360));
+    QCOMPARE(controls(form).imgBackground->picture().size(), QSize(500, 360));
     // A button a tool, top to bottom in the order of their numbers.
-    QCOMPARE(toolButtons(form), (QList<PictureButton*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp,
-                                                       form.ImageButtonChecksumApp, form.ImageButtonCompareApp}));
+    QCOMPARE(toolButtons(form), (QList<PictureButton*>{controls(form).ImageButtonSplitApp, controls(form).ImageButtonJoinApp,
+                                                       controls(form).ImageButtonChecksumApp, controls(form).ImageButtonCompareApp}));
     QCOMPARE(toolButtons(form).size(), qsizetype(kTools.size()));
     for (PictureButton* button : toolButtons(form))
         QCOMPARE(button->picture().size(), QSize(110, 30));
@@ -197,10 +197,10 @@ void TestMainWindow::layout()
     MainWindow& form = *fixture.form;
     form.show();  // children that follow their parent's size get it when shown
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QFrame* panel : {form.PanelCompareFiles, form.PanelJoinFiles, form.PanelChecksumFile})
-        QCOMPARE(panel->geometry(), form.PanelSplitFile->geometry());
-    for (BrowseEdit* field : {static_cast<BrowseEdit*>(form.FileNameEdit1), static_cast<BrowseEdit*>(form.DirectoryEdit1),
-                              static_cast<BrowseEdit*>(form.FileNameEdit2)}) {
+    for (QFrame* panel : {controls(form).PanelCompareFiles, controls(form).PanelJoinFiles, controls(form).PanelChecksumFile})
+        QCOMPARE(panel->geometry(), controls(form).PanelSplitFile->geometry());
+    for (BrowseEdit* field : {static_cast<BrowseEdit*>(controls(form).FileNameEdit1), static_cast<BrowseEdit*>(controls(form).DirectoryEdit1),
+                              static_cast<BrowseEdit*>(controls(form).FileNameEdit2)}) {
         const QRect box = field->geometry();
         QCOMPARE(field->browseButton()->geometry(), QRect(box.right() + 1, box.top(), 23, box.height()));
         QCOMPARE(field->browseButton()->parentWidget(), field->parentWidget());
@@ -252,20 +252,20 @@ void TestMainWindow::looks()
 
     QVERIFY(form.autoFillBackground());
     QCOMPARE(fill(&form), QStringLiteral("#ffaa05"));
-    QCOMPARE(fill(form.PanelCompareFiles), QStringLiteral("#f1eec5"));
-    QCOMPARE(fill(form.PanelSplitFile), QStringLiteral("#ccd6e3"));
-    QCOMPARE(fill(form.PanelJoinFiles), QStringLiteral("#ccd6e3"));
-    QCOMPARE(fill(form.PanelChecksumFile), QStringLiteral("#e0e7c9"));
-    for (QLabel* title : {form.LabelCompareF, form.LabelSplitF, form.LabelJoinF, form.LabelChecksumF}) {
+    QCOMPARE(fill(controls(form).PanelCompareFiles), QStringLiteral("#f1eec5"));
+    QCOMPARE(fill(controls(form).PanelSplitFile), QStringLiteral("#ccd6e3"));
+    QCOMPARE(fill(controls(form).PanelJoinFiles), QStringLiteral("#ccd6e3"));
+    QCOMPARE(fill(controls(form).PanelChecksumFile), QStringLiteral("#e0e7c9"));
+    for (QLabel* title : {controls(form).LabelCompareF, controls(form).LabelSplitF, controls(form).LabelJoinF, controls(form).LabelChecksumF}) {
         QVERIFY(title->autoFillBackground());
         QCOMPARE(fill(title), QStringLiteral("#fde182"));
         QVERIFY(title->font().bold());
     }
-    QCOMPARE(ink(form.LabelOutputPath), QStringLiteral("#ffffff"));
-    QCOMPARE(ink(form.LabelOutputName), QStringLiteral("#ffffff"));
-    QCOMPARE(ink(form.status_label), QStringLiteral("#000000"));
-    QVERIFY(form.LabelInput->font().bold());
-    for (ClickLabel* link : {form.LabelAbout, form.skin_label}) {
+    QCOMPARE(ink(controls(form).LabelOutputPath), QStringLiteral("#ffffff"));
+    QCOMPARE(ink(controls(form).LabelOutputName), QStringLiteral("#ffffff"));
+    QCOMPARE(ink(controls(form).status_label), QStringLiteral("#000000"));
+    QVERIFY(controls(form).LabelInput->font().bold());
+    for (ClickLabel* link : {controls(form).LabelAbout, controls(form).skin_label}) {
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(link->wordWrap());
@@ -274,8 +274,8 @@ void TestMainWindow::looks()
     for (PictureButton* button : toolButtons(form)) {
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }
-    QCOMPARE(form.ImageButtonSplitApp->hint(), QStringLiteral("Split the input file"));
-    QCOMPARE(form.ImageButtonChecksumApp->hint(), QStringLiteral("Adler-32 and Fletcher-32 Checksum"));
+    QCOMPARE(controls(form).ImageButtonSplitApp->hint(), QStringLiteral("Split the input file"));
+    QCOMPARE(controls(form).ImageButtonChecksumApp->hint(), QStringLiteral("Adler-32 and Fletcher-32 Checksum"));
 }
 
 namespace {
@@ -338,13 +338,13 @@ void TestMainWindow::keyboardOrder()
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.FileNameEdit1->setFocus();
+    controls(form).FileNameEdit1->setFocus();
     if (!button.isEmpty()) {
         auto* picture = form.findChild<PictureButton*>(button);
         QVERIFY(tabTo(picture));
         QTest::keyClick(picture, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QTRY_VERIFY(shownPanel(form) != form.PanelSplitFile);
-        form.FileNameEdit1->setFocus();
+        QTRY_VERIFY(shownPanel(form) != controls(form).PanelSplitFile);
+        controls(form).FileNameEdit1->setFocus();
     }
     const QStringList fields{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1", "DirectoryEdit1Browse"};
     const QStringList outputName = button == "ImageButtonCompareApp" ? QStringList{} : QStringList{"EditOutName"};
@@ -364,18 +364,18 @@ void TestMainWindow::panelsAfterFirstShown()
     QDir::setCurrent(dir.path());
     FakePlatformServices services;
     MainWindow form(services, {}, nullptr, MainWindow::PanelBuilding::AfterFirstShown);
-    QVERIFY(form.PanelSplitFile && form.PanelSplitFile->isVisibleTo(&form));
-    QVERIFY(!form.PanelCompareFiles && !form.PanelJoinFiles && !form.PanelChecksumFile);
+    QVERIFY(controls(form).PanelSplitFile && controls(form).PanelSplitFile->isVisibleTo(&form));
+    QVERIFY(!controls(form).PanelCompareFiles && !controls(form).PanelJoinFiles && !controls(form).PanelChecksumFile);
     QSignalSpy shown(&form, &MainWindow::firstShown);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(shown.wait(10000));
     QDir::setCurrent(previous);
-    QVERIFY(form.PanelCompareFiles && form.PanelJoinFiles && form.PanelChecksumFile);
-    QCOMPARE(shownPanel(form), form.PanelSplitFile);
-    QCOMPARE(form.Radio_save_checksum->itemIndex(), 1);
+    QVERIFY(controls(form).PanelCompareFiles && controls(form).PanelJoinFiles && controls(form).PanelChecksumFile);
+    QCOMPARE(shownPanel(form), controls(form).PanelSplitFile);
+    QCOMPARE(controls(form).Radio_save_checksum->itemIndex(), 1);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.FileNameEdit1->setFocus();
+    controls(form).FileNameEdit1->setFocus();
     QCOMPARE(tabWalk(), (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
                                      "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
                                      "Radio_Presets:Custom", "Radio_split_checksum:Yes", "ButtonSplitF",
@@ -391,9 +391,9 @@ void TestMainWindow::panelNeededBeforeFirstShown()
     QDir::setCurrent(dir.path());
     FakePlatformServices services;
     MainWindow form(services, {"/data/video.avi.001"}, nullptr, MainWindow::PanelBuilding::AfterFirstShown);
-    QTest::mouseClick(form.ImageButtonJoinApp, Qt::LeftButton);
-    QCOMPARE(shownPanel(form), form.PanelJoinFiles);
-    QTest::mouseClick(form.ButtonJoinF, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ImageButtonJoinApp, Qt::LeftButton);
+    QCOMPARE(shownPanel(form), controls(form).PanelJoinFiles);
+    QTest::mouseClick(controls(form).ButtonJoinF, Qt::LeftButton);
     QDir::setCurrent(previous);
     QCOMPARE(services.launches.size(), 1);
     const QString chunk = QDir::toNativeSeparators("/data/video.avi.001");
@@ -412,21 +412,21 @@ void TestMainWindow::enterPressesFocusedButton()
     for (QPushButton* button : form.findChildren<QPushButton*>())
         QVERIFY(!button->isDefault());
 
-    form.EditSize->setFocus();
-    QTest::keyClick(form.EditSize, Qt::Key_Return);
-    QTest::keyClick(form.FileNameEdit1, Qt::Key_Return);
-    QVERIFY(form.ButtonSplitF->isEnabled());
-    form.ButtonSplitF->setFocus();
-    QTest::keyClick(form.ButtonSplitF, Qt::Key_Return);
+    controls(form).EditSize->setFocus();
+    QTest::keyClick(controls(form).EditSize, Qt::Key_Return);
+    QTest::keyClick(controls(form).FileNameEdit1, Qt::Key_Return);
+    QVERIFY(controls(form).ButtonSplitF->isEnabled());
+    controls(form).ButtonSplitF->setFocus();
+    QTest::keyClick(controls(form).ButtonSplitF, Qt::Key_Return);
     QTRY_COMPARE(fixture.services.launches.size(), 1);  // the split, and nothing before it
     QCOMPARE(fixture.services.launches.first().words.value(2), QStringLiteral("1"));
 
-    form.LabelAbout->setFocus();
-    QTest::keyClick(form.LabelAbout, Qt::Key_Return);
+    controls(form).LabelAbout->setFocus();
+    QTest::keyClick(controls(form).LabelAbout, Qt::Key_Return);
     QTRY_COMPARE(fixture.services.messages.size(), 1);
     QVERIFY(fixture.services.messages.first().startsWith(QLatin1String("Quarnelbox ")));
-    form.skin_label->setFocus();
-    QTest::keyClick(form.skin_label, Qt::Key_Space);
+    controls(form).skin_label->setFocus();
+    QTest::keyClick(controls(form).skin_label, Qt::Key_Space);
     QTRY_COMPARE(fixture.services.messages.size(), 2);  // no program file here: the skin refusal
 }
 
@@ -456,30 +456,30 @@ void TestMainWindow::screenReaderNames()
     QCOMPARE(unnamed, QStringList());
 
     auto name = [](QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
-    QCOMPARE(name(form.FileNameEdit1), QStringLiteral("Input File:"));
-    QCOMPARE(name(form.DirectoryEdit1), QStringLiteral("Output Path (optional):"));
-    QCOMPARE(name(form.EditOutName), QStringLiteral("Output Name (optional):"));
-    QCOMPARE(name(form.EditSize), QStringLiteral("Chunk size:"));
-    QCOMPARE(name(form.FileNameEdit2), QStringLiteral("File to compare:"));
-    QCOMPARE(name(form.FileNameEdit1->browseButton()), QStringLiteral("Choose the input file"));
-    QCOMPARE(name(form.DirectoryEdit1->browseButton()), QStringLiteral("Choose the output folder"));
-    QCOMPARE(name(form.FileNameEdit2->browseButton()), QStringLiteral("Choose the file to compare with"));
-    QCOMPARE(name(form.ImageButtonSplitApp), QStringLiteral("Split"));
-    QCOMPARE(name(form.ImageButtonJoinApp), QStringLiteral("Join"));
-    QCOMPARE(name(form.ImageButtonChecksumApp), QStringLiteral("Checksum"));
-    QCOMPARE(name(form.ImageButtonCompareApp), QStringLiteral("Compare"));
+    QCOMPARE(name(controls(form).FileNameEdit1), QStringLiteral("Input File:"));
+    QCOMPARE(name(controls(form).DirectoryEdit1), QStringLiteral("Output Path (optional):"));
+    QCOMPARE(name(controls(form).EditOutName), QStringLiteral("Output Name (optional):"));
+    QCOMPARE(name(controls(form).EditSize), QStringLiteral("Chunk size:"));
+    QCOMPARE(name(controls(form).FileNameEdit2), QStringLiteral("File to compare:"));
+    QCOMPARE(name(controls(form).FileNameEdit1->browseButton()), QStringLiteral("Choose the input file"));
+    QCOMPARE(name(controls(form).DirectoryEdit1->browseButton()), QStringLiteral("Choose the output folder"));
+    QCOMPARE(name(controls(form).FileNameEdit2->browseButton()), QStringLiteral("Choose the file to compare with"));
+    QCOMPARE(name(controls(form).ImageButtonSplitApp), QStringLiteral("Split"));
+    QCOMPARE(name(controls(form).ImageButtonJoinApp), QStringLiteral("Join"));
+    QCOMPARE(name(controls(form).ImageButtonChecksumApp), QStringLiteral("Checksum"));
+    QCOMPARE(name(controls(form).ImageButtonCompareApp), QStringLiteral("Compare"));
     // The two labels one presses are named by what pressing does; what they read is their description.
     auto description = [](QObject* object) {
         return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Description);
     };
-    QCOMPARE(name(form.LabelAbout), QStringLiteral("About Quarnelbox"));
-    QCOMPARE(description(form.LabelAbout), QStringLiteral("About:"));
-    QCOMPARE(name(form.skin_label), QStringLiteral("Choose skin"));
-    QCOMPARE(description(form.skin_label), QStringLiteral("[skin not loadable]"));
-    form.skin_label->setText(QStringLiteral("[skin: Midnight]"));
-    QCOMPARE(name(form.skin_label), QStringLiteral("Choose skin"));
-    QCOMPARE(description(form.skin_label), QStringLiteral("[skin: Midnight]"));
-    QAccessibleInterface* background = QAccessible::queryAccessibleInterface(form.imgBackground);
+    QCOMPARE(name(controls(form).LabelAbout), QStringLiteral("About Quarnelbox"));
+    QCOMPARE(description(controls(form).LabelAbout), QStringLiteral("About:"));
+    QCOMPARE(name(controls(form).skin_label), QStringLiteral("Choose skin"));
+    QCOMPARE(description(controls(form).skin_label), QStringLiteral("[skin not loadable]"));
+    controls(form).skin_label->setText(QStringLiteral("[skin: Midnight]"));
+    QCOMPARE(name(controls(form).skin_label), QStringLiteral("Choose skin"));
+    QCOMPARE(description(controls(form).skin_label), QStringLiteral("[skin: Midnight]"));
+    QAccessibleInterface* background = QAccessible::queryAccessibleInterface(controls(form).imgBackground);
     QCOMPARE(background->role(), QAccessible::Graphic);
     QVERIFY(!background->state().focusable);
 }
@@ -539,7 +539,7 @@ void TestMainWindow::toolTabs()
     WindowFixture fixture({"/data/video.avi"});
     MainWindow& form = *fixture.form;
     QVERIFY(showActive(form));
-    QAccessibleInterface* list = accessible(form.ToolTabs);
+    QAccessibleInterface* list = accessible(controls(form).ToolTabs);
     QCOMPARE(list->role(), QAccessible::PageTabList);
     QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Tools"));
     QCOMPARE(list->childCount(), int(kTools.size()));
@@ -556,42 +556,42 @@ void TestMainWindow::toolTabs()
         QCOMPARE(tab->object(), tabs[i]);
         QCOMPARE(tab->role(), QAccessible::PageTab);
         QVERIFY(tab->state().selectable && tab->state().focusable);
-        QCOMPARE(tab->parent()->object(), form.ToolTabs);
+        QCOMPARE(tab->parent()->object(), controls(form).ToolTabs);
     }
     QCOMPARE(selected(), QStringList{"Split"});
-    QCOMPARE(accessible(form.ButtonSplitF)->role(), QAccessible::Button);
-    QCOMPARE(accessible(form.ButtonSplitF)->text(QAccessible::Name), QStringLiteral("Split"));
-    QVERIFY(!accessible(form.ButtonSplitF)->state().selectable);
-    QCOMPARE(accessible(form.PanelSplitFile)->text(QAccessible::Name), QStringLiteral("Split"));
-    QCOMPARE(accessible(form.PanelSplitFile)->role(), QAccessible::Pane);  // a frame would be a window
-    QCOMPARE(accessible(form.ImageButtonSplitApp)->text(QAccessible::Description),
+    QCOMPARE(accessible(controls(form).ButtonSplitF)->role(), QAccessible::Button);
+    QCOMPARE(accessible(controls(form).ButtonSplitF)->text(QAccessible::Name), QStringLiteral("Split"));
+    QVERIFY(!accessible(controls(form).ButtonSplitF)->state().selectable);
+    QCOMPARE(accessible(controls(form).PanelSplitFile)->text(QAccessible::Name), QStringLiteral("Split"));
+    QCOMPARE(accessible(controls(form).PanelSplitFile)->role(), QAccessible::Pane);  // a frame would be a window
+    QCOMPARE(accessible(controls(form).ImageButtonSplitApp)->text(QAccessible::Description),
              QStringLiteral("Split panel shown. Split the input file into numbered chunks"));
-    QCOMPARE(accessible(form.ImageButtonJoinApp)->text(QAccessible::Description),
+    QCOMPARE(accessible(controls(form).ImageButtonJoinApp)->text(QAccessible::Description),
              QStringLiteral("Join numbered chunks back into one file"));
 
     AccessibilityLog log;
-    form.ImageButtonJoinApp->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form.ImageButtonJoinApp, Qt::Key_Space);
-    QCOMPARE(shownPanel(form), form.PanelJoinFiles);
+    controls(form).ImageButtonJoinApp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(controls(form).ImageButtonJoinApp, Qt::Key_Space);
+    QCOMPARE(shownPanel(form), controls(form).PanelJoinFiles);
     QCOMPARE(selected(), QStringList{"Join"});
-    QCOMPARE(log.objects(QAccessible::Selection), QList<QObject*>{form.ImageButtonJoinApp});
+    QCOMPARE(log.objects(QAccessible::Selection), QList<QObject*>{controls(form).ImageButtonJoinApp});
     QList<QObject*> stateChanged;
     for (const AccessibilityLog::Entry& entry : std::as_const(log.entries))
         if (entry.type == QAccessible::StateChanged && entry.changed.selected)
             stateChanged << entry.object;
-    QCOMPARE(stateChanged, (QList<QObject*>{form.ImageButtonSplitApp, form.ImageButtonJoinApp}));
-    QCOMPARE(log.objects(QAccessible::ObjectShow).count(form.PanelJoinFiles), 1);
+    QCOMPARE(stateChanged, (QList<QObject*>{controls(form).ImageButtonSplitApp, controls(form).ImageButtonJoinApp}));
+    QCOMPARE(log.objects(QAccessible::ObjectShow).count(controls(form).PanelJoinFiles), 1);
     // What a screen reader says of the pressed tab: the panel it shows.
-    QVERIFY(log.objects(QAccessible::DescriptionChanged).contains(form.ImageButtonJoinApp));
-    QCOMPARE(accessible(form.ImageButtonJoinApp)->text(QAccessible::Description),
+    QVERIFY(log.objects(QAccessible::DescriptionChanged).contains(controls(form).ImageButtonJoinApp));
+    QCOMPARE(accessible(controls(form).ImageButtonJoinApp)->text(QAccessible::Description),
              QStringLiteral("Join panel shown. Join numbered chunks back into one file"));
-    QCOMPARE(accessible(form.ImageButtonSplitApp)->text(QAccessible::Description),
+    QCOMPARE(accessible(controls(form).ImageButtonSplitApp)->text(QAccessible::Description),
              QStringLiteral("Split the input file into numbered chunks"));
 
-    auto* action = accessible(form.ImageButtonCompareApp)->actionInterface();
+    auto* action = accessible(controls(form).ImageButtonCompareApp)->actionInterface();
     QVERIFY(action && action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     action->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(shownPanel(form), form.PanelCompareFiles);
+    QCOMPARE(shownPanel(form), controls(form).PanelCompareFiles);
     QCOMPARE(selected(), QStringList{"Compare"});
 }
 
@@ -602,7 +602,7 @@ void TestMainWindow::focusAnnouncedWhereItLands()
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
     QVERIFY(showActive(form));
-    form.FileNameEdit1->setFocus();
+    controls(form).FileNameEdit1->setFocus();
     AccessibilityLog log;
     auto announced = [&log] {
         const QList<QObject*> focused = log.objects(QAccessible::Focus);
@@ -610,9 +610,9 @@ void TestMainWindow::focusAnnouncedWhereItLands()
     };
     auto group = [](QObject* item) { return accessible(item)->parent()->text(QAccessible::Name); };
 
-    QVERIFY(tabTo(form.EditSize));
+    QVERIFY(tabTo(controls(form).EditSize));
     log.entries.clear();
-    QTest::keyClick(form.EditSize, Qt::Key_Tab);
+    QTest::keyClick(controls(form).EditSize, Qt::Key_Tab);
     QCOMPARE(announced(), QApplication::focusWidget());
     QCOMPARE(qobject_cast<QRadioButton*>(announced())->text(), QStringLiteral("MByte"));
     QCOMPARE(group(announced()), QStringLiteral("Size unit"));
@@ -629,7 +629,7 @@ void TestMainWindow::focusAnnouncedWhereItLands()
     // A whole walk, both ways: every focus event names the control that has the focus then, and
     // comes before anything else that control tells (a line edit's caret and selection).
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        form.FileNameEdit1->setFocus();
+        controls(form).FileNameEdit1->setFocus();
         for (int i = 0; i < 20; ++i) {
             log.entries.clear();
             QTest::keyClick(QApplication::focusWidget(), key);
@@ -681,15 +681,15 @@ void TestMainWindow::radioGroupKeys()
     // Into "Size unit": on the selected "MByte", where Space changes nothing and Up moves on.
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.EditSize->setFocus();
-    QTest::keyClick(form.EditSize, Qt::Key_Tab);
+    controls(form).EditSize->setFocus();
+    QTest::keyClick(controls(form).EditSize, Qt::Key_Tab);
     QAbstractButton* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     QVERIFY(focused);
     QCOMPARE(focused->text(), QStringLiteral("MByte"));
     QTest::keyClick(focused, Qt::Key_Space);
-    QCOMPARE(form.Radio_size_unit->itemIndex(), 2);
+    QCOMPARE(controls(form).Radio_size_unit->itemIndex(), 2);
     QTest::keyClick(focused, Qt::Key_Up);
-    QCOMPARE(form.Radio_size_unit->itemIndex(), 1);
+    QCOMPARE(controls(form).Radio_size_unit->itemIndex(), 1);
     QCOMPARE(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text(), QStringLiteral("KByte"));
 }
 
@@ -744,8 +744,8 @@ void TestMainWindow::dropOneFile()
     MainWindow& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.DirectoryEdit1->setText("/out/");
-    form.EditOutName->setText("name");
+    controls(form).DirectoryEdit1->setText("/out/");
+    controls(form).EditOutName->setText("name");
 
     QMimeData data;
     QList<QUrl> list;
@@ -754,7 +754,7 @@ void TestMainWindow::dropOneFile()
     if (!list.isEmpty())
         data.setUrls(list);
     data.setText(QStringLiteral("/etc/passwd"));  // file managers send text beside the URLs
-    QWidget* widget = target == "field" ? static_cast<QWidget*>(form.FileNameEdit1) : form.LabelInput;
+    QWidget* widget = target == "field" ? static_cast<QWidget*>(controls(form).FileNameEdit1) : controls(form).LabelInput;
     const QPoint at = widget->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(widget, &enter);
@@ -763,14 +763,14 @@ void TestMainWindow::dropOneFile()
     QApplication::sendEvent(widget, &drop);
 
     if (picked.isEmpty()) {
-        QCOMPARE(form.FileNameEdit1->text(), QStringLiteral("/old/input.bin"));
-        QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out/"));
-        QCOMPARE(form.EditOutName->text(), QStringLiteral("name"));
+        QCOMPARE(controls(form).FileNameEdit1->text(), QStringLiteral("/old/input.bin"));
+        QCOMPARE(controls(form).DirectoryEdit1->text(), QStringLiteral("/out/"));
+        QCOMPARE(controls(form).EditOutName->text(), QStringLiteral("name"));
         return;
     }
-    QCOMPARE(fileNameToBytes(form.FileNameEdit1->text()), picked);
-    QCOMPARE(form.DirectoryEdit1->text(), QString());
-    QCOMPARE(form.EditOutName->text(), QString());
+    QCOMPARE(fileNameToBytes(controls(form).FileNameEdit1->text()), picked);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), QString());
+    QCOMPARE(controls(form).EditOutName->text(), QString());
     QCOMPARE(fixture.services.fileDialogs.size(), 0);
 }
 
@@ -796,21 +796,21 @@ void TestMainWindow::dropOnOutputFolder()
     MainWindow& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.DirectoryEdit1->setText("/out/");
+    controls(form).DirectoryEdit1->setText("/out/");
 
     QMimeData data;
     if (!urls.isEmpty())
         data.setUrls(urls);
     data.setText(urls.isEmpty() ? QStringLiteral("some text") : urls.first().toString());
-    const QPoint at = form.DirectoryEdit1->rect().center();
+    const QPoint at = controls(form).DirectoryEdit1->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(form.DirectoryEdit1, &enter);
+    QApplication::sendEvent(controls(form).DirectoryEdit1, &enter);
     QCOMPARE(enter.isAccepted(), taken != "none");
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(form.DirectoryEdit1, &drop);
+    QApplication::sendEvent(controls(form).DirectoryEdit1, &drop);
     const QString path = urls.isEmpty() ? QString() : QDir::toNativeSeparators(urls.first().toLocalFile());
-    QCOMPARE(form.DirectoryEdit1->text(), taken == "folder" ? path : taken == "input" ? QString() : QStringLiteral("/out/"));
-    QCOMPARE(form.FileNameEdit1->text(), taken == "input" ? path : QStringLiteral("/old/input.bin"));
+    QCOMPARE(controls(form).DirectoryEdit1->text(), taken == "folder" ? path : taken == "input" ? QString() : QStringLiteral("/out/"));
+    QCOMPARE(controls(form).FileNameEdit1->text(), taken == "input" ? path : QStringLiteral("/old/input.bin"));
 }
 
 void TestMainWindow::errorBoxText_data()
@@ -838,21 +838,21 @@ void TestMainWindow::escapedErrorOkGoesOn()
     fixture.services.launcher = [](const CommandLine&) { return ENOENT; };
     fixture.services.errorBoxAnswer = true;
 
-    QTest::mouseClick(fixture.form->ButtonChecksumF, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).ButtonChecksumF, Qt::LeftButton);
 
     QCOMPARE(fixture.services.errorBoxes.size(), 1);
     const auto& box = fixture.services.errorBoxes.first();
     QCOMPARE(box.title, QStringLiteral("Quarnelbox"));
     QCOMPARE(box.text, "Failed to execute " + fixture.services.launches.first().text
                            + " : 2.\n\nPress Ok to ignore.\nPress Cancel to stop the program.");
-    QCOMPARE(fixture.form->status_label->text(), QStringLiteral(" Starting..."));
+    QCOMPARE(controls(*fixture.form).status_label->text(), QStringLiteral(" Starting..."));
     QCOMPARE(fixture.stopRequests, 0);
 
     // The window goes on working: the next request reaches the launcher again.
     fixture.services.launcher = nullptr;
-    QTest::mouseClick(fixture.form->ButtonChecksumF, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).ButtonChecksumF, Qt::LeftButton);
     QCOMPARE(fixture.services.launches.size(), 2);
-    QCOMPARE(fixture.form->status_label->text(), QString());
+    QCOMPARE(controls(*fixture.form).status_label->text(), QString());
 }
 
 void TestMainWindow::escapedErrorCancelEndsEventLoop()
@@ -865,7 +865,7 @@ void TestMainWindow::escapedErrorCancelEndsEventLoop()
     services.errorBoxAnswer = false;  // Cancel
     MainWindow form(services, {"/data/video.avi"});
 
-    QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.ButtonSplitF, Qt::LeftButton); });
+    QTimer::singleShot(0, &form, [&] { QTest::mouseClick(controls(form).ButtonSplitF, Qt::LeftButton); });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); });  // a hang fails, not blocks
     const int status = QCoreApplication::exec();
     QDir::setCurrent(previous);

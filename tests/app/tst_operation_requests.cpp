@@ -15,21 +15,21 @@ namespace {
 QPushButton* startButton(MainWindow& form, const QString& operation)
 {
     if (operation == "checksum")
-        return form.ButtonChecksumF;
+        return controls(form).ButtonChecksumF;
     if (operation == "compare")
-        return form.ButtonCompareF;
+        return controls(form).ButtonCompareF;
     if (operation == "join")
-        return form.ButtonJoinF;
-    return form.ButtonSplitF;
+        return controls(form).ButtonJoinF;
+    return controls(form).ButtonSplitF;
 }
 
 // Shows the operation's panel as a user would before pressing its button.
 void pressStart(MainWindow& form, const QString& operation)
 {
-    PictureButton* picture = operation == "checksum" ? form.ImageButtonChecksumApp
-                              : operation == "compare" ? form.ImageButtonCompareApp
-                              : operation == "join"    ? form.ImageButtonJoinApp
-                                                       : form.ImageButtonSplitApp;
+    PictureButton* picture = operation == "checksum" ? controls(form).ImageButtonChecksumApp
+                              : operation == "compare" ? controls(form).ImageButtonCompareApp
+                              : operation == "join"    ? controls(form).ImageButtonJoinApp
+                                                       : controls(form).ImageButtonSplitApp;
     QTest::mouseClick(picture, Qt::LeftButton);
     QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
 }
@@ -101,17 +101,17 @@ void TestOperationRequests::refusedRequestsChangeNothing()
     QFETCH(QString, message);
     WindowFixture fixture({input});
     MainWindow& form = *fixture.form;
-    QTest::mouseClick(operation == "compare" ? form.ImageButtonCompareApp : form.ImageButtonSplitApp, Qt::LeftButton);
-    const QString outName = form.EditOutName->text();
+    QTest::mouseClick(operation == "compare" ? controls(form).ImageButtonCompareApp : controls(form).ImageButtonSplitApp, Qt::LeftButton);
+    const QString outName = controls(form).EditOutName->text();
     const OptionValues optionsBefore = form.state().options;
 
     QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
 
     QCOMPARE(fixture.services.messages, QStringList{message});
     QVERIFY(fixture.services.launches.isEmpty());
-    QCOMPARE(form.DirectoryEdit1->text(), QString());
-    QCOMPARE(form.EditOutName->text(), outName);
-    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(controls(form).DirectoryEdit1->text(), QString());
+    QCOMPARE(controls(form).EditOutName->text(), outName);
+    QCOMPARE(controls(form).status_label->text(), QString());
     QCOMPARE(form.state().options.saveFlag, optionsBefore.saveFlag);
 }
 
@@ -165,20 +165,20 @@ void TestOperationRequests::requestFillsDefaultsAndStartsTool()
     QFETCH(QStringList, words);
     WindowFixture fixture({input});
     MainWindow& form = *fixture.form;
-    form.FileNameEdit2->setText(compareWith);
-    chooseRadioItem(operation == "checksum"  ? form.Radio_save_checksum
-                    : operation == "compare" ? form.Radio_save_comp
-                                             : form.Radio_split_checksum,
+    controls(form).FileNameEdit2->setText(compareWith);
+    chooseRadioItem(operation == "checksum"  ? controls(form).Radio_save_checksum
+                    : operation == "compare" ? controls(form).Radio_save_comp
+                                             : controls(form).Radio_split_checksum,
                     saveItem);
 
     pressStart(form, operation);
 
     QVERIFY(fixture.services.messages.isEmpty());
-    QCOMPARE(form.DirectoryEdit1->text(), folder);
-    QCOMPARE(form.EditOutName->text(), name);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), folder);
+    QCOMPARE(controls(form).EditOutName->text(), name);
     QCOMPARE(fixture.services.launches.size(), 1);
     QCOMPARE(fixture.services.launches.first().words, native(words));
-    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(controls(form).status_label->text(), QString());
 }
 
 // "No" under "save checksum" empties what the user typed as well: the tool writes nothing.
@@ -186,12 +186,12 @@ void TestOperationRequests::checksumWithoutSavingEmptiesOutputFields()
 {
     WindowFixture fixture({"/data/video.avi"});
     MainWindow& form = *fixture.form;
-    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
-    form.DirectoryEdit1->setText("/out/");
-    form.EditOutName->setText("mine.txt");
-    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
-    QCOMPARE(form.DirectoryEdit1->text(), QString());
-    QCOMPARE(form.EditOutName->text(), QString());
+    QTest::mouseClick(controls(form).ImageButtonChecksumApp, Qt::LeftButton);
+    controls(form).DirectoryEdit1->setText("/out/");
+    controls(form).EditOutName->setText("mine.txt");
+    QTest::mouseClick(controls(form).ButtonChecksumF, Qt::LeftButton);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), QString());
+    QCOMPARE(controls(form).EditOutName->text(), QString());
     QCOMPARE(fixture.services.launches.first().text, native("console/{checksum} \"/data/video.avi\" N"));
 }
 
@@ -199,12 +199,12 @@ void TestOperationRequests::typedOutputIsUsedUnchanged()
 {
     WindowFixture fixture({"/data/video.avi"});
     MainWindow& form = *fixture.form;
-    form.DirectoryEdit1->setText("/out");
-    form.EditOutName->setText("part");
-    chooseRadioItem(form.Radio_Presets, 1);  // 1367 KByte
-    QTest::mouseClick(form.ButtonSplitF, Qt::LeftButton);
-    QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out") + nativeProfile().appendedSeparator);
-    QCOMPARE(form.EditOutName->text(), QStringLiteral("part"));
+    controls(form).DirectoryEdit1->setText("/out");
+    controls(form).EditOutName->setText("part");
+    chooseRadioItem(controls(form).Radio_Presets, 1);  // 1367 KByte
+    QTest::mouseClick(controls(form).ButtonSplitF, Qt::LeftButton);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), QStringLiteral("/out") + nativeProfile().appendedSeparator);
+    QCOMPARE(controls(form).EditOutName->text(), QStringLiteral("part"));
     QCOMPARE(fixture.services.launches.first().text,
              native("console/{split_join} \"/data/video.avi\" 1367 K Y \"/out/part\""));
     QCOMPARE(form.state().options.sizeUnitLetter, QStringLiteral("K"));
@@ -215,12 +215,12 @@ void TestOperationRequests::statusLineShowsTheLaunch()
     WindowFixture fixture({"/data/video.avi"});
     QString statusDuringLaunch;
     fixture.services.launcher = [&](const CommandLine&) {
-        statusDuringLaunch = fixture.form->status_label->text();
+        statusDuringLaunch = controls(*fixture.form).status_label->text();
         return 0;
     };
-    QTest::mouseClick(fixture.form->ButtonSplitF, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).ButtonSplitF, Qt::LeftButton);
     QCOMPARE(statusDuringLaunch, QStringLiteral(" Starting..."));
-    QCOMPARE(fixture.form->status_label->text(), QString());
+    QCOMPARE(controls(*fixture.form).status_label->text(), QString());
 }
 
 // The real launcher, with no console folder in the program folder: the error box names the command and the error,
@@ -232,16 +232,16 @@ void TestOperationRequests::missingToolReachesErrorBox()
     fixture.services.launcher = [&](const CommandLine& command) {
         return startInOwnConsole(command, programFolder).error;
     };
-    QTest::mouseClick(fixture.form->ButtonSplitF, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).ButtonSplitF, Qt::LeftButton);
 
     QCOMPARE(fixture.services.errorBoxes.size(), 1);
     QCOMPARE(fixture.services.errorBoxes.first().text,
              "Failed to execute " + native("console/{split_join} \"/data/video.avi\" 1 M Y \"/data/video.avi\"")
                  + " : " + QString::number(kMissingToolError)
                  + ".\n\nPress Ok to ignore.\nPress Cancel to stop the program.");
-    QCOMPARE(fixture.form->status_label->text(), QStringLiteral(" Starting..."));
-    QCOMPARE(fixture.form->DirectoryEdit1->text(), QStringLiteral("/data/"));
-    QCOMPARE(fixture.form->EditOutName->text(), QStringLiteral("video.avi"));
+    QCOMPARE(controls(*fixture.form).status_label->text(), QStringLiteral(" Starting..."));
+    QCOMPARE(controls(*fixture.form).DirectoryEdit1->text(), QStringLiteral("/data/"));
+    QCOMPARE(controls(*fixture.form).EditOutName->text(), QStringLiteral("video.avi"));
 }
 
 QTEST_MAIN(TestOperationRequests)

@@ -64,9 +64,9 @@ void TestSkinWindow::sampleSkinsAreComplete()
     const QString folder = kSkins + "/" + skin + "/";
     WindowFixture fixture({}, true, configuredSkin(folder + "skin.txt"));
     MainWindow& form = *fixture.form;
-    QCOMPARE(form.skin_label->text(), "[skin: " + name + "]");
+    QCOMPARE(controls(form).skin_label->text(), "[skin: " + name + "]");
     QCOMPARE(form.state().skin.directory, folder);
-    QCOMPARE(pictureOf(form.imgBackground), fileImage(folder + "skin.png"));
+    QCOMPARE(pictureOf(controls(form).imgBackground), fileImage(folder + "skin.png"));
     const QList<PictureButton*> buttons = toolButtons(form);
     for (int n = 1; n <= int(buttons.size()); ++n) {
         const QImage normal = fileImage(folder + buttonPictureName(n, ButtonLook::Default));
@@ -82,39 +82,39 @@ void TestSkinWindow::chooseSkinThenRestart()
 {
     const QString chosen = kSkins + "/meadow/skin.png";  // any file of the skin folder will do
     WindowFixture fixture({}, true);
-    QCOMPARE(fixture.form->skin_label->text(), QStringLiteral("[embedded skin loaded]"));
+    QCOMPARE(controls(*fixture.form).skin_label->text(), QStringLiteral("[embedded skin loaded]"));
     QCOMPARE(configContent(), QByteArray());  // created empty at the first start
 
     fixture.services.fileAnswers << chosen;
-    QTest::mouseClick(fixture.form->skin_label, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).skin_label, Qt::LeftButton);
     QCOMPARE(fixture.services.fileDialogs.size(), 1);
     QCOMPARE(fixture.services.fileDialogs[0].title, QStringLiteral("Apri file esistenti"));
     QCOMPARE(fixture.services.fileDialogs[0].startFileName, QStringLiteral("skin.txt"));
     QVERIFY(fixture.services.messages.isEmpty());
-    QCOMPARE(fixture.form->skin_label->text(), QStringLiteral("[skin: Meadow]"));
-    QCOMPARE(pictureOf(fixture.form->imgBackground), fileImage(chosen));
+    QCOMPARE(controls(*fixture.form).skin_label->text(), QStringLiteral("[skin: Meadow]"));
+    QCOMPARE(pictureOf(controls(*fixture.form).imgBackground), fileImage(chosen));
     QCOMPARE(configContent(), QFile::encodeName(chosen) + "\r\n");
 
     // The next click starts from the chosen file.
-    QTest::mouseClick(fixture.form->skin_label, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).skin_label, Qt::LeftButton);
     QCOMPARE(fixture.services.fileDialogs[1].startFileName, chosen);
 
     // A restart in the same folder comes up with the same skin.
     FakePlatformServices services;
     MainWindow restarted(services, {});
-    QCOMPARE(restarted.skin_label->text(), QStringLiteral("[skin: Meadow]"));
-    QCOMPARE(pictureOf(restarted.imgBackground), fileImage(chosen));
+    QCOMPARE(controls(restarted).skin_label->text(), QStringLiteral("[skin: Meadow]"));
+    QCOMPARE(pictureOf(controls(restarted).imgBackground), fileImage(chosen));
 }
 
 void TestSkinWindow::selectionRefusedOutsideProgramFolder()
 {
     WindowFixture fixture;  // no program file here
-    QTest::mouseClick(fixture.form->skin_label, Qt::LeftButton);
-    QTest::mouseClick(fixture.form->skin_label, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).skin_label, Qt::LeftButton);
+    QTest::mouseClick(controls(*fixture.form).skin_label, Qt::LeftButton);
     QCOMPARE(fixture.services.fileDialogs.size(), 0);
     QCOMPARE(fixture.services.messages.size(), 2);
     QVERIFY(fixture.services.messages[0].startsWith("Sorry, can't skin the application from this path"));
-    QCOMPARE(fixture.form->skin_label->text(), QStringLiteral("[skin not loadable]"));
+    QCOMPARE(controls(*fixture.form).skin_label->text(), QStringLiteral("[skin not loadable]"));
     QVERIFY(!QFile::exists(kConfigFileName));
 }
 
@@ -123,19 +123,19 @@ void TestSkinWindow::cancelAndFailedLoadKeepPictures()
     const QString midnight = kSkins + "/midnight/skin.txt";
     WindowFixture fixture({}, true, configuredSkin(midnight));
     MainWindow& form = *fixture.form;
-    const QImage background = pictureOf(form.imgBackground);
+    const QImage background = pictureOf(controls(form).imgBackground);
 
-    QTest::mouseClick(form.skin_label, Qt::LeftButton);  // cancelled
+    QTest::mouseClick(controls(form).skin_label, Qt::LeftButton);  // cancelled
     QCOMPARE(fixture.services.messages, QStringList{"Skin not updated"});
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Midnight]"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[skin: Midnight]"));
     QCOMPARE(form.skinDialog.fileName, QString());
 
     fixture.services.fileAnswers << fixture.path(nativeProfile().executableFileName);  // no skin.txt there
-    QTest::mouseClick(form.skin_label, Qt::LeftButton);
+    QTest::mouseClick(controls(form).skin_label, Qt::LeftButton);
     QCOMPARE(fixture.services.messages.last(), QStringLiteral("Skin not loadable"));
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[embedded skin loaded]"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[embedded skin loaded]"));
     QCOMPARE(form.state().skin, SkinState{});
-    QCOMPARE(pictureOf(form.imgBackground), background);
+    QCOMPARE(pictureOf(controls(form).imgBackground), background);
     QCOMPARE(configContent(), QFile::encodeName(midnight) + "\r\n");
 }
 
@@ -145,15 +145,15 @@ void TestSkinWindow::saveFailureSaysSo()
 {
     WindowFixture fixture({}, true, [] { QVERIFY(QDir().mkdir(kConfigFileName)); });
     MainWindow& form = *fixture.form;
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[embedded skin loaded]"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[embedded skin loaded]"));
     const QString chosen = kSkins + "/midnight/skin.txt";
     fixture.services.fileAnswers << chosen;
-    QTest::mouseClick(form.skin_label, Qt::LeftButton);
+    QTest::mouseClick(controls(form).skin_label, Qt::LeftButton);
     QCOMPARE(fixture.services.messages,
              QStringList{"Cannot save configuration file " + QDir::toNativeSeparators(fixture.path(kConfigFileName))
                          + ", check if the path is writeable and with some free space"});
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Midnight, not saved]"));
-    QCOMPARE(pictureOf(form.imgBackground), fileImage(kSkins + "/midnight/skin.png"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[skin: Midnight, not saved]"));
+    QCOMPARE(pictureOf(controls(form).imgBackground), fileImage(kSkins + "/midnight/skin.png"));
     QVERIFY(QFileInfo(kConfigFileName).isDir());
 }
 

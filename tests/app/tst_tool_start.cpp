@@ -6,6 +6,7 @@
 #include "platform/program_arguments.h"
 #include "platform/qt_platform_services.h"
 #include "skins/config_file.h"
+#include "tests/app/window_controls.h"
 #include "tests/common/tool_names.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 using namespace quarnel;
+using quarnel::testing::controls;
 
 namespace {
 
@@ -179,8 +181,8 @@ QList<QByteArray> TestToolStart::pressFileChecksum(const QByteArray& programFold
     RecordingServices services(nullptr, fileNameFromBytes(programFolder));
     MainWindow form(services, arguments);
     form.setStopProgram([] {});
-    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
-    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ImageButtonChecksumApp, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ButtonChecksumF, Qt::LeftButton);
     messages_ = services.messages;
     if (!messages_.isEmpty())
         return {};
@@ -269,15 +271,15 @@ void TestToolStart::configuredSkinApplies()
 
     RecordingServices services(nullptr, fileNameFromBytes(base()));
     MainWindow form(services, {});
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Midnight]"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[skin: Midnight]"));
     QCOMPARE(fileNameToBytes(form.state().skin.directory), skin + "/");
     const QImage background(sample.filePath(QStringLiteral("skin.png")));
-    QCOMPARE(form.imgBackground->picture().toImage().convertToFormat(QImage::Format_RGB888),
+    QCOMPARE(controls(form).imgBackground->picture().toImage().convertToFormat(QImage::Format_RGB888),
              background.convertToFormat(QImage::Format_RGB888));
     // A picture loaded on a click comes from the same folder.
-    QTest::mouseClick(form.ImageButtonJoinApp, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ImageButtonJoinApp, Qt::LeftButton);
     const QImage pressed(sample.filePath(QStringLiteral("btn_2_click.png")));
-    QCOMPARE(form.ImageButtonJoinApp->picture().toImage().convertToFormat(QImage::Format_RGB888),
+    QCOMPARE(controls(form).ImageButtonJoinApp->picture().toImage().convertToFormat(QImage::Format_RGB888),
              pressed.convertToFormat(QImage::Format_RGB888));
     QCOMPARE(services.messages, QStringList());
 }
@@ -330,8 +332,8 @@ void TestToolStart::removedCurrentFolderInTerminal()
 
     RecordingServices services(nullptr, fileNameFromBytes(program));
     MainWindow form(services, {QStringLiteral("/data/in.bin")});
-    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
-    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ImageButtonChecksumApp, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ButtonChecksumF, Qt::LeftButton);
     QCOMPARE(services.messages, QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(exists(shown), 10000);
     QCOMPARE(readBytes(shown),
@@ -385,14 +387,14 @@ void TestToolStart::terminalThatDoesNotStartTheTool()
     RecordingServices services(nullptr, fileNameFromBytes(program), std::chrono::milliseconds(300));
     MainWindow form(services, {QStringLiteral("/data/in.bin")});
     form.setStopProgram([] {});
-    QTest::mouseClick(form.ImageButtonChecksumApp, Qt::LeftButton);
-    QTest::mouseClick(form.ButtonChecksumF, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ImageButtonChecksumApp, Qt::LeftButton);
+    QTest::mouseClick(controls(form).ButtonChecksumF, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(services.messages.size(), 1, 10000);
     const QString expected = QString(message)
                                  .replace(QStringLiteral("$TOOL"), QString::fromUtf8(checksumTool()))
                                  .replace(QStringLiteral("$TERM"), fileNameFromBytes(bin + "/xterm"));
     QVERIFY2(services.messages.first().startsWith(expected), qPrintable(services.messages.first()));
-    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(controls(form).status_label->text(), QString());
     QCOMPARE(services.foldersAtMessage, QStringList());
     QVERIFY(!exists(record_));
 }

@@ -85,19 +85,19 @@ void TestWindowCommands::panelSelection()
     QFETCH(QString, nameText);
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
-    form.DirectoryEdit1->setText("/out/");
-    form.status_label->setText("kept");
+    controls(form).DirectoryEdit1->setText("/out/");
+    controls(form).status_label->setText("kept");
     for (int number : clicks) {
-        form.EditOutName->setText("typed by the user");
+        controls(form).EditOutName->setText("typed by the user");
         QTest::mouseClick(pictureButton(form, number), Qt::LeftButton);
     }
     QWidget* shown = shownPanel(form);
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), panel);
-    QCOMPARE(form.EditOutName->isEnabled(), nameEnabled);
-    QCOMPARE(form.EditOutName->text(), nameText);
-    QCOMPARE(form.DirectoryEdit1->text(), QStringLiteral("/out/"));
-    QCOMPARE(form.status_label->text(), QStringLiteral("kept"));
+    QCOMPARE(controls(form).EditOutName->isEnabled(), nameEnabled);
+    QCOMPARE(controls(form).EditOutName->text(), nameText);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), QStringLiteral("/out/"));
+    QCOMPARE(controls(form).status_label->text(), QStringLiteral("kept"));
     QVERIFY(fixture.services.messages.isEmpty());
 }
 
@@ -144,7 +144,7 @@ void TestWindowCommands::pointerAndClickPictures()
         }
     WindowFixture fixture({}, true, configuredSkin(skinDir.filePath("skin.txt")));
     MainWindow& form = *fixture.form;
-    QCOMPARE(form.skin_label->text(), QStringLiteral("[skin: Test skin]"));
+    QCOMPARE(controls(form).skin_label->text(), QStringLiteral("[skin: Test skin]"));
     for (const QString& name : missing)
         QVERIFY(QFile::remove(skinDir.filePath(name)));
 
@@ -159,7 +159,7 @@ void TestWindowCommands::pointerAndClickPictures()
     }
     QCOMPARE(colourOf(control), colourFor(shows).name());
     QVERIFY(fixture.services.messages.isEmpty());
-    QCOMPARE(form.status_label->text(), QString());
+    QCOMPARE(controls(form).status_label->text(), QString());
 }
 
 // With the built-in skin and no picture files in the current directory, nothing changes; a file of
@@ -168,23 +168,23 @@ void TestWindowCommands::builtInSkinKeepsPicturesUnderPointer()
 {
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
-    const QImage before = form.ImageButtonJoinApp->picture().toImage();
-    sendEnter(form.ImageButtonJoinApp);
-    QTest::mouseClick(form.ImageButtonJoinApp, Qt::LeftButton);
-    sendLeave(form.ImageButtonJoinApp);
-    QCOMPARE(form.ImageButtonJoinApp->picture().toImage(), before);
-    QCOMPARE(shownPanel(form), form.PanelJoinFiles);
+    const QImage before = controls(form).ImageButtonJoinApp->picture().toImage();
+    sendEnter(controls(form).ImageButtonJoinApp);
+    QTest::mouseClick(controls(form).ImageButtonJoinApp, Qt::LeftButton);
+    sendLeave(controls(form).ImageButtonJoinApp);
+    QCOMPARE(controls(form).ImageButtonJoinApp->picture().toImage(), before);
+    QCOMPARE(shownPanel(form), controls(form).PanelJoinFiles);
 
     QFile notPng(fixture.path("btn_2_enter.png"));
     QVERIFY(notPng.open(QIODevice::WriteOnly));
     notPng.write("this is not a picture");
     notPng.close();
-    sendEnter(form.ImageButtonJoinApp);
-    QCOMPARE(form.ImageButtonJoinApp->picture().toImage(), before);
+    sendEnter(controls(form).ImageButtonJoinApp);
+    QCOMPARE(controls(form).ImageButtonJoinApp->picture().toImage(), before);
 
     writePng(fixture.path("btn_2_default.png"), Qt::green);
-    sendLeave(form.ImageButtonJoinApp);
-    QCOMPARE(colourOf(form.ImageButtonJoinApp), QColor(Qt::green).name());
+    sendLeave(controls(form).ImageButtonJoinApp);
+    QCOMPARE(colourOf(controls(form).ImageButtonJoinApp), QColor(Qt::green).name());
     QVERIFY(fixture.services.messages.isEmpty());
 }
 
@@ -208,14 +208,14 @@ void TestWindowCommands::sizePresets()
     QFETCH(bool, enabled);
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
-    form.EditSize->setText("42");
-    chooseRadioItem(form.Radio_size_unit, 0);
+    controls(form).EditSize->setText("42");
+    chooseRadioItem(controls(form).Radio_size_unit, 0);
     for (int choice : choices)
-        chooseRadioItem(form.Radio_Presets, choice);
-    QCOMPARE(form.EditSize->text(), size);
-    QCOMPARE(form.Radio_size_unit->itemIndex(), unit);
-    QCOMPARE(form.EditSize->isEnabled(), enabled);
-    QCOMPARE(form.Radio_size_unit->isEnabled(), enabled);
+        chooseRadioItem(controls(form).Radio_Presets, choice);
+    QCOMPARE(controls(form).EditSize->text(), size);
+    QCOMPARE(controls(form).Radio_size_unit->itemIndex(), unit);
+    QCOMPARE(controls(form).EditSize->isEnabled(), enabled);
+    QCOMPARE(controls(form).Radio_size_unit->isEnabled(), enabled);
     // No selection, or an unknown item, is no preset.
     QVERIFY(!sizePreset(-1));
     QVERIFY(!sizePreset(4));
@@ -240,31 +240,31 @@ void TestWindowCommands::inputShortcut()
     WindowFixture fixture;
     MainWindow& form = *fixture.form;
     QTest::mouseClick(pictureButton(form, panel), Qt::LeftButton);
-    const bool nameEnabled = form.EditOutName->isEnabled();
-    form.DirectoryEdit1->setText("/out/");
+    const bool nameEnabled = controls(form).EditOutName->isEnabled();
+    controls(form).DirectoryEdit1->setText("/out/");
     if (nameEnabled)
-        form.EditOutName->setText("name");
-    const QString nameBefore = form.EditOutName->text();
+        controls(form).EditOutName->setText("name");
+    const QString nameBefore = controls(form).EditOutName->text();
 
     // The handler runs before the field takes the picked name.
     QString inputSeenByHandler = "not called";
-    connect(form.FileNameEdit1, &FileNameEdit::acceptFileName, &form,
-            [&](QString&) { inputSeenByHandler = form.FileNameEdit1->text(); });
+    connect(controls(form).FileNameEdit1, &FileNameEdit::acceptFileName, &form,
+            [&](QString&) { inputSeenByHandler = controls(form).FileNameEdit1->text(); });
 
     if (how == "typed") {
-        QTest::keyClicks(form.FileNameEdit1, "/typed/file.bin");
-        QCOMPARE(form.FileNameEdit1->text(), QStringLiteral("/typed/file.bin"));
+        QTest::keyClicks(controls(form).FileNameEdit1, "/typed/file.bin");
+        QCOMPARE(controls(form).FileNameEdit1->text(), QStringLiteral("/typed/file.bin"));
     } else {
         if (how == "dialog")
             fixture.services.fileAnswers << "/picked/file.bin";
-        QTest::mouseClick(form.FileNameEdit1->browseButton(), Qt::LeftButton);
+        QTest::mouseClick(controls(form).FileNameEdit1->browseButton(), Qt::LeftButton);
         QCOMPARE(fixture.services.fileDialogs.size(), 1);
-        QCOMPARE(form.FileNameEdit1->text(), how == "dialog" ? QStringLiteral("/picked/file.bin") : QString());
+        QCOMPARE(controls(form).FileNameEdit1->text(), how == "dialog" ? QStringLiteral("/picked/file.bin") : QString());
     }
     QCOMPARE(inputSeenByHandler, emptied ? QString() : QStringLiteral("not called"));
-    QCOMPARE(form.DirectoryEdit1->text(), emptied ? QString() : QStringLiteral("/out/"));
-    QCOMPARE(form.EditOutName->text(), emptied ? QString() : nameBefore);
-    QCOMPARE(form.EditOutName->isEnabled(), nameEnabled);
+    QCOMPARE(controls(form).DirectoryEdit1->text(), emptied ? QString() : QStringLiteral("/out/"));
+    QCOMPARE(controls(form).EditOutName->text(), emptied ? QString() : nameBefore);
+    QCOMPARE(controls(form).EditOutName->isEnabled(), nameEnabled);
 }
 
 void TestWindowCommands::aboutLine_data()
@@ -297,7 +297,7 @@ void TestWindowCommands::aboutLine()
     FakePlatformServices services;
     {
         MainWindow form(services, {});
-        QTest::mouseClick(form.LabelAbout, Qt::LeftButton);
+        QTest::mouseClick(controls(form).LabelAbout, Qt::LeftButton);
     }
     QDir::setCurrent(previous);
     QCOMPARE(services.messages, QStringList{about});

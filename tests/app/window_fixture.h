@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "tests/app/window_controls.h"
 #include "platform/fake_platform_services.h"
 #include "skins/config_file.h"
 
@@ -22,7 +23,7 @@ namespace quarnel::testing {
 // one a row of kTools, whatever their number.
 inline QList<PictureButton*> toolButtons(const MainWindow& form)
 {
-    QList<PictureButton*> buttons = form.ToolTabs->findChildren<PictureButton*>(Qt::FindDirectChildrenOnly);
+    QList<PictureButton*> buttons = controls(form).ToolTabs->findChildren<PictureButton*>(Qt::FindDirectChildrenOnly);
     std::sort(buttons.begin(), buttons.end(),
               [](const PictureButton* a, const PictureButton* b) { return a->y() < b->y(); });
     return buttons;
@@ -80,8 +81,8 @@ inline void writePng(const QString& path, const QColor& colour, QSize size = {11
 inline QWidget* shownPanel(const MainWindow& form)
 {
     QWidget* shown = nullptr;
-    for (QWidget* panel : {static_cast<QWidget*>(form.PanelSplitFile), static_cast<QWidget*>(form.PanelJoinFiles),
-                           static_cast<QWidget*>(form.PanelChecksumFile), static_cast<QWidget*>(form.PanelCompareFiles)}) {
+    for (QWidget* panel : {static_cast<QWidget*>(controls(form).PanelSplitFile), static_cast<QWidget*>(controls(form).PanelJoinFiles),
+                           static_cast<QWidget*>(controls(form).PanelChecksumFile), static_cast<QWidget*>(controls(form).PanelCompareFiles)}) {
         if (panel != nullptr && !panel->isHidden()) {  // a panel not built yet is not shown
             if (shown)
                 return nullptr;
