@@ -81,9 +81,11 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
     setFont(designFont);
     form_.setupUi(this);
     move(128, 32);
-    for (BrowseEdit* edit : {static_cast<BrowseEdit*>(form_.FileNameEdit1), static_cast<BrowseEdit*>(form_.DirectoryEdit1)})
+    for (BrowseEdit* edit :
+         {static_cast<BrowseEdit*>(form_.FileNameEdit1), static_cast<BrowseEdit*>(form_.DirectoryEdit1)})
         edit->placeBrowseButton();
-    form_.FileNameEdit1->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
+    form_.FileNameEdit1->setChooser(
+        [this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
     form_.DirectoryEdit1->setChooser([this](const QString& start) { return services_.chooseFolder(start); });
     placeToolTabs();
     bindHandlers();
@@ -131,10 +133,12 @@ void MainWindow::ensureAllPanels()
 // Handlers of the panels' own controls, bound as the panel is built.
 void MainWindow::bindPanel(Tool tool)
 {
-    connect(widgetsOf(tool).start, &QPushButton::clicked, this, [this, tool] { runGuarded([this, tool] { runRequest(tool); }); });
+    connect(widgetsOf(tool).start, &QPushButton::clicked, this,
+            [this, tool] { runGuarded([this, tool] { runRequest(tool); }); });
     if (tool == Tool::Compare) {
         compare_.FileNameEdit2->placeBrowseButton();
-        compare_.FileNameEdit2->setChooser([this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
+        compare_.FileNameEdit2->setChooser(
+            [this](const QString& start) { return services_.chooseExistingFile(QString(), start); });
     }
     if (tool == Tool::Split)
         connect(split_.Radio_Presets, &RadioGroup::clicked, this, guarded(&MainWindow::applySizePreset));
@@ -150,9 +154,11 @@ void MainWindow::orderTabs()
         if (panel != nullptr)
             order << controls;
     };
-    add(panels_[toolIndex(Tool::Compare)], {compare_.Radio_byte_comp, compare_.Radio_save_comp, compare_.FileNameEdit2,
-                            compare_.FileNameEdit2 ? compare_.FileNameEdit2->browseButton() : nullptr, compare_.ButtonCompareF});
-    add(panels_[toolIndex(Tool::Split)], {split_.EditSize, split_.Radio_size_unit, split_.Radio_Presets, split_.Radio_split_checksum, split_.ButtonSplitF});
+    add(panels_[toolIndex(Tool::Compare)],
+        {compare_.Radio_byte_comp, compare_.Radio_save_comp, compare_.FileNameEdit2,
+         compare_.FileNameEdit2 ? compare_.FileNameEdit2->browseButton() : nullptr, compare_.ButtonCompareF});
+    add(panels_[toolIndex(Tool::Split)], {split_.EditSize, split_.Radio_size_unit, split_.Radio_Presets,
+                                          split_.Radio_split_checksum, split_.ButtonSplitF});
     add(panels_[toolIndex(Tool::Join)], {join_.ButtonJoinF});
     add(panels_[toolIndex(Tool::Checksum)], {checksum_.Radio_save_checksum, checksum_.ButtonChecksumF});
     order << QList<QWidget*>{form_.ImageButtonSplitApp, form_.ImageButtonJoinApp, form_.ImageButtonChecksumApp,
@@ -211,7 +217,8 @@ void MainWindow::bindHandlers()
         PictureButton* button = widgetsOf(tool).button;
         connect(button, &PictureButton::lookChanged, this,
                 [this, tool](ButtonLook look) { runGuarded([this, tool, look] { showButtonLook(tool, look); }); });
-        connect(button, &PictureButton::clicked, this, [this, tool] { runGuarded([this, tool] { selectTool(tool); }); });
+        connect(button, &PictureButton::clicked, this,
+                [this, tool] { runGuarded([this, tool] { selectTool(tool); }); });
     }
     connect(form_.LabelAbout, &ClickLabel::clicked, this, guarded(&MainWindow::showAbout));
     connect(form_.skin_label, &ClickLabel::clicked, this, guarded(&MainWindow::chooseSkin));
@@ -257,8 +264,8 @@ void MainWindow::enterStartState()
 FieldTexts MainWindow::fieldTexts() const
 {
     // The Compare panel's field is empty until the panel is built.
-    return {form_.FileNameEdit1->text(), compare_.FileNameEdit2 ? compare_.FileNameEdit2->text() : QString(), form_.DirectoryEdit1->text(),
-            form_.EditOutName->text(), split_.EditSize->text()};
+    return {form_.FileNameEdit1->text(), compare_.FileNameEdit2 ? compare_.FileNameEdit2->text() : QString(),
+            form_.DirectoryEdit1->text(), form_.EditOutName->text(), split_.EditSize->text()};
 }
 
 void MainWindow::composeCommandLines()

@@ -99,8 +99,9 @@ void TestMainWindow::startState()
     // The built-in pictures are in place.
     QCOMPARE(controls(form).imgBackground->picture().size(), QSize(500, 360));
     // A button a tool, top to bottom in the order of their numbers.
-    QCOMPARE(toolButtons(form), (QList<PictureButton*>{controls(form).ImageButtonSplitApp, controls(form).ImageButtonJoinApp,
-                                                       controls(form).ImageButtonChecksumApp, controls(form).ImageButtonCompareApp}));
+    const WindowControls ui = controls(form);
+    QCOMPARE(toolButtons(form), (QList<PictureButton*>{ui.ImageButtonSplitApp, ui.ImageButtonJoinApp,
+                                                       ui.ImageButtonChecksumApp, ui.ImageButtonCompareApp}));
     QCOMPARE(toolButtons(form).size(), qsizetype(kTools.size()));
     for (PictureButton* button : toolButtons(form))
         QCOMPARE(button->picture().size(), QSize(110, 30));
@@ -197,10 +198,11 @@ void TestMainWindow::layout()
     MainWindow& form = *fixture.form;
     form.show();  // children that follow their parent's size get it when shown
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QFrame* panel : {controls(form).PanelCompareFiles, controls(form).PanelJoinFiles, controls(form).PanelChecksumFile})
-        QCOMPARE(panel->geometry(), controls(form).PanelSplitFile->geometry());
-    for (BrowseEdit* field : {static_cast<BrowseEdit*>(controls(form).FileNameEdit1), static_cast<BrowseEdit*>(controls(form).DirectoryEdit1),
-                              static_cast<BrowseEdit*>(controls(form).FileNameEdit2)}) {
+    const WindowControls ui = controls(form);  // every panel is built
+    for (QFrame* panel : {ui.PanelCompareFiles, ui.PanelJoinFiles, ui.PanelChecksumFile})
+        QCOMPARE(panel->geometry(), ui.PanelSplitFile->geometry());
+    for (BrowseEdit* field : {static_cast<BrowseEdit*>(ui.FileNameEdit1), static_cast<BrowseEdit*>(ui.DirectoryEdit1),
+                              static_cast<BrowseEdit*>(ui.FileNameEdit2)}) {
         const QRect box = field->geometry();
         QCOMPARE(field->browseButton()->geometry(), QRect(box.right() + 1, box.top(), 23, box.height()));
         QCOMPARE(field->browseButton()->parentWidget(), field->parentWidget());
@@ -256,7 +258,8 @@ void TestMainWindow::looks()
     QCOMPARE(fill(controls(form).PanelSplitFile), QStringLiteral("#ccd6e3"));
     QCOMPARE(fill(controls(form).PanelJoinFiles), QStringLiteral("#ccd6e3"));
     QCOMPARE(fill(controls(form).PanelChecksumFile), QStringLiteral("#e0e7c9"));
-    for (QLabel* title : {controls(form).LabelCompareF, controls(form).LabelSplitF, controls(form).LabelJoinF, controls(form).LabelChecksumF}) {
+    const WindowControls ui = controls(form);
+    for (QLabel* title : {ui.LabelCompareF, ui.LabelSplitF, ui.LabelJoinF, ui.LabelChecksumF}) {
         QVERIFY(title->autoFillBackground());
         QCOMPARE(fill(title), QStringLiteral("#fde182"));
         QVERIFY(title->font().bold());
@@ -809,7 +812,8 @@ void TestMainWindow::dropOnOutputFolder()
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(controls(form).DirectoryEdit1, &drop);
     const QString path = urls.isEmpty() ? QString() : QDir::toNativeSeparators(urls.first().toLocalFile());
-    QCOMPARE(controls(form).DirectoryEdit1->text(), taken == "folder" ? path : taken == "input" ? QString() : QStringLiteral("/out/"));
+    QCOMPARE(controls(form).DirectoryEdit1->text(),
+             taken == "folder" ? path : taken == "input" ? QString() : QStringLiteral("/out/"));
     QCOMPARE(controls(form).FileNameEdit1->text(), taken == "input" ? path : QStringLiteral("/old/input.bin"));
 }
 

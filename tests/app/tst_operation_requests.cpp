@@ -101,7 +101,8 @@ void TestOperationRequests::refusedRequestsChangeNothing()
     QFETCH(QString, message);
     WindowFixture fixture({input});
     MainWindow& form = *fixture.form;
-    QTest::mouseClick(operation == "compare" ? controls(form).ImageButtonCompareApp : controls(form).ImageButtonSplitApp, Qt::LeftButton);
+    QTest::mouseClick(operation == "compare" ? controls(form).ImageButtonCompareApp : controls(form).ImageButtonSplitApp,
+                      Qt::LeftButton);
     const QString outName = controls(form).EditOutName->text();
     const OptionValues optionsBefore = form.state().options;
 

@@ -81,8 +81,9 @@ inline void writePng(const QString& path, const QColor& colour, QSize size = {11
 inline QWidget* shownPanel(const MainWindow& form)
 {
     QWidget* shown = nullptr;
-    for (QWidget* panel : {static_cast<QWidget*>(controls(form).PanelSplitFile), static_cast<QWidget*>(controls(form).PanelJoinFiles),
-                           static_cast<QWidget*>(controls(form).PanelChecksumFile), static_cast<QWidget*>(controls(form).PanelCompareFiles)}) {
+    const WindowControls ui = controls(form);
+    for (QWidget* panel : {static_cast<QWidget*>(ui.PanelSplitFile), static_cast<QWidget*>(ui.PanelJoinFiles),
+                           static_cast<QWidget*>(ui.PanelChecksumFile), static_cast<QWidget*>(ui.PanelCompareFiles)}) {
         if (panel != nullptr && !panel->isHidden()) {  // a panel not built yet is not shown
             if (shown)
                 return nullptr;
