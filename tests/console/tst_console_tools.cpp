@@ -688,9 +688,10 @@ void TstConsoleTools::fullFilesystemLeavesNothing()
     write_file(dir.filePath("in"), data);
     const ToolRun r = run_tool(kSplitJoin, {"in", "700", "K", "Y", "small/in"}, {dir.path()});
     QCOMPARE(r.exitCode, 4);
-    // Two chunks are written at a time: the second (when the third, begun beside it, took the
-    // last pages first), the third or the fourth finds the disk full.
-    QVERIFY2(QString::fromUtf8(r.err).contains(QRegularExpression("small/in\\.00[234]: No space left on device\n$")),
+    // Two threads copy chunks side by side, each taking the next chunk when done: on a busy
+    // machine one can be held up inside the first while the other writes the second and the third,
+    // so any of the first four may be the one that finds the disk full.
+    QVERIFY2(QString::fromUtf8(r.err).contains(QRegularExpression("small/in\\.00[1234]: No space left on device\n$")),
              r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
     QCOMPARE(entries(mnt), QStringList());
