@@ -118,7 +118,7 @@ void MainWindow::ensurePanel(Tool tool)
     }
     panels_[toolIndex(tool)] = panel;
     panel->move(0, 0);
-    panel->setAccessibleName(widgetsOf(tool).button->accessibleName());  // "Split panel", as its role is said
+    panel->setAccessibleName(QString::fromUtf8(toolFace(tool).accessibleName));  // "Split panel", as its role is said
     widgetsOf(tool).button->setPage(panel);
     bindPanel(tool);
     orderTabs();
@@ -144,25 +144,17 @@ void MainWindow::bindPanel(Tool tool)
         connect(split_.Radio_Presets, &RadioGroup::clicked, this, guarded(&MainWindow::applySizePreset));
 }
 
-// The fields with their browse buttons, the shown panel's controls (the panels in the order
-// Compare, Split, Join, Checksum), then the picture buttons, the skin label and "About:".
+// The fields with their browse buttons, the panels' controls (only the shown panel's take the
+// focus), then the picture buttons top to bottom, the skin label and "About:".
 void MainWindow::orderTabs()
 {
     QList<QWidget*> order{form_.FileNameEdit1, form_.FileNameEdit1->browseButton(), form_.DirectoryEdit1,
                           form_.DirectoryEdit1->browseButton(), form_.EditOutName};
-    const auto add = [&order](QWidget* panel, std::initializer_list<QWidget*> controls) {
-        if (panel != nullptr)
-            order << controls;
-    };
-    add(panels_[toolIndex(Tool::Compare)],
-        {compare_.Radio_byte_comp, compare_.Radio_save_comp, compare_.FileNameEdit2,
-         compare_.FileNameEdit2 ? compare_.FileNameEdit2->browseButton() : nullptr, compare_.ButtonCompareF});
-    add(panels_[toolIndex(Tool::Split)], {split_.EditSize, split_.Radio_size_unit, split_.Radio_Presets,
-                                          split_.Radio_split_checksum, split_.ButtonSplitF});
-    add(panels_[toolIndex(Tool::Join)], {join_.ButtonJoinF});
-    add(panels_[toolIndex(Tool::Checksum)], {checksum_.Radio_save_checksum, checksum_.ButtonChecksumF});
-    order << QList<QWidget*>{form_.ImageButtonSplitApp, form_.ImageButtonJoinApp, form_.ImageButtonChecksumApp,
-                             form_.ImageButtonCompareApp, form_.skin_label, form_.LabelAbout};
+    for (Tool tool : kTools)
+        order << panelStops(tool);
+    for (int number = 1; number <= int(kTools.size()); ++number)
+        order << widgetsOf(*toolOfButton(number)).button;
+    order << form_.skin_label << form_.LabelAbout;
     // A radio group's items take its place.
     QList<QWidget*> chain;
     for (QWidget* stop : std::as_const(order)) {
@@ -177,35 +169,61 @@ void MainWindow::orderTabs()
         setTabOrder(chain[i - 1], chain[i]);
 }
 
+QList<QWidget*> MainWindow::panelStops(Tool tool) const
+{
+    if (widgetsOf(tool).panel == nullptr)
+        return {};
+    switch (tool) {
+    case Tool::Checksum: return {checksum_.Radio_save_checksum, checksum_.ButtonChecksumF};
+    case Tool::Compare:
+        return {compare_.Radio_byte_comp, compare_.Radio_save_comp, compare_.FileNameEdit2,
+                compare_.FileNameEdit2->browseButton(), compare_.ButtonCompareF};
+    case Tool::Join: return {join_.ButtonJoinF};
+    case Tool::Split:
+        return {split_.EditSize, split_.Radio_size_unit, split_.Radio_Presets, split_.Radio_split_checksum,
+                split_.ButtonSplitF};
+    }
+    Q_UNREACHABLE();
+}
+
 // The picture buttons go into one strip, which screen readers hear as a page-tab list with a tab
-// for each tool; on the screen nothing moves.
+// for each tool; top to bottom, so that a screen reader's "2 of 4" counts as the eye does.
 void MainWindow::placeToolTabs()
 {
     QRect area;
     for (Tool tool : kTools)
-        area |= widgetsOf(tool).button->geometry();
+        area |= toolButtonRect(toolFace(tool).buttonNumber);
     toolTabs_ = new TabStrip(this);
     toolTabs_->setObjectName(QStringLiteral("ToolTabs"));
     toolTabs_->setAccessibleName(QStringLiteral("Tools"));
     toolTabs_->setGeometry(area);
-    // Top to bottom, so that a screen reader's "2 of 4" counts as the eye does.
     for (int number = 1; number <= int(kTools.size()); ++number) {
-        PictureButton* button = widgetsOf(*toolOfButton(number)).button;
-        const QPoint at = button->pos() - area.topLeft();
-        button->setParent(toolTabs_);
-        button->move(at);
-        button->show();
+        const Tool tool = *toolOfButton(number);
+        const ToolFace& face = toolFace(tool);
+        auto* button = new PictureButton(toolTabs_);
+        button->setObjectName(QLatin1String(face.buttonName));
+        button->setGeometry(toolButtonRect(number).translated(-area.topLeft()));
+        button->setPictureFile(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(face.pictureName)));
+        button->setAccessibleName(QString::fromUtf8(face.accessibleName));
+        button->setToolTip(QString::fromUtf8(face.toolTip));
+        button->setHint(QString::fromUtf8(face.hint));
+        button->setCursor(Qt::PointingHandCursor);
+        buttons_[toolIndex(tool)] = button;
     }
 }
 
 MainWindow::ToolWidgets MainWindow::widgetsOf(Tool tool) const
 {
-    QFrame* panel = panels_[toolIndex(tool)];
+    return {buttons_[toolIndex(tool)], panels_[toolIndex(tool)], startButtonOf(tool)};
+}
+
+QPushButton* MainWindow::startButtonOf(Tool tool) const
+{
     switch (tool) {
-    case Tool::Checksum: return {form_.ImageButtonChecksumApp, panel, checksum_.ButtonChecksumF};
-    case Tool::Compare: return {form_.ImageButtonCompareApp, panel, compare_.ButtonCompareF};
-    case Tool::Join: return {form_.ImageButtonJoinApp, panel, join_.ButtonJoinF};
-    case Tool::Split: return {form_.ImageButtonSplitApp, panel, split_.ButtonSplitF};
+    case Tool::Checksum: return checksum_.ButtonChecksumF;
+    case Tool::Compare: return compare_.ButtonCompareF;
+    case Tool::Join: return join_.ButtonJoinF;
+    case Tool::Split: return split_.ButtonSplitF;
     }
     Q_UNREACHABLE();
 }
@@ -255,7 +273,7 @@ void MainWindow::enterStartState()
         if (QFrame* panel = widgetsOf(tool).panel)
             panel->setVisible(tool == Tool::Split);
     }
-    form_.ImageButtonSplitApp->setSelected(true);
+    widgetsOf(Tool::Split).button->setSelected(true);
     split_.EditSize->setText(QStringLiteral("1"));
     split_.Radio_size_unit->setItemIndex(2);
     form_.status_label->clear();
@@ -298,7 +316,7 @@ void MainWindow::selectTool(Tool tool)
 void MainWindow::showButtonLook(Tool tool, ButtonLook look)
 {
     widgetsOf(tool).button->loadFromFile(state_.skin.directory
-                                         + buttonPictureName(toolDescriptor(tool).buttonNumber, look));
+                                         + buttonPictureName(toolFace(tool).buttonNumber, look));
 }
 
 // --- Small commands ---

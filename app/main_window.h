@@ -80,6 +80,8 @@ private:
         QPushButton* start;
     };
     ToolWidgets widgetsOf(Tool tool) const;
+    QPushButton* startButtonOf(Tool tool) const;  // null until the panel is built
+    // Makes the picture buttons from the tool table, in one strip.
     void placeToolTabs();
 
     // Builds the tool's panel from its form when it is not built yet, hidden, with its handlers.
@@ -88,6 +90,8 @@ private:
     void bindPanel(Tool tool);
     // The documented keyboard order over the controls built so far.
     void orderTabs();
+    // The keyboard stops of the tool's panel, in order; empty until the panel is built.
+    QList<QWidget*> panelStops(Tool tool) const;
 
     void bindHandlers();
     // Runs a handler; an error it does not handle itself goes to the error box.
@@ -116,6 +120,8 @@ private:
     Ui::ChecksumPanel checksum_{};
     // The tool panels, the roots of their forms, in the order of kTools; null until built.
     std::array<QFrame*, kTools.size()> panels_{};
+    // The picture buttons, in the order of kTools.
+    std::array<PictureButton*, kTools.size()> buttons_{};
     // Holds the picture buttons, a page-tab list to screen readers.
     TabStrip* toolTabs_ = nullptr;
 

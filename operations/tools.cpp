@@ -120,11 +120,20 @@ void splitArguments(CommandLineBuilder& line, const FieldTexts& fields, const Op
 
 // In the order of kTools.
 const std::array<ToolDescriptor, kTools.size()> kDescriptors{{
-    {3, true, "", ConsoleTool::Checksum, noRefusal, checksumName, checksumOptions, checksumArguments},
-    {4, false, "* automatic naming *", ConsoleTool::Compare, compareRefusal, compareName,
-     compareOptions, compareArguments},
-    {2, true, "", ConsoleTool::SplitJoin, joinRefusal, nameAfterInput, joinOptions, joinArguments},
-    {1, true, "", ConsoleTool::SplitJoin, noRefusal, nameAfterInput, splitOptions, splitArguments},
+    {{3, "ImageButtonChecksumApp", "btn_checksum", "Checksum", "Checksum",
+      "Adler-32 and Fletcher-32 checksums of the input file", "Adler-32 and Fletcher-32 Checksum",
+      "PanelChecksumFile"},
+     true, "", ConsoleTool::Checksum, noRefusal, checksumName, checksumOptions, checksumArguments},
+    {{4, "ImageButtonCompareApp", "btn_compare", "Compare", "Compare", "Compare the input file with another file",
+      "", "PanelCompareFiles"},
+     false, "* automatic naming *", ConsoleTool::Compare, compareRefusal, compareName, compareOptions,
+     compareArguments},
+    {{2, "ImageButtonJoinApp", "btn_join", "Join", "Join", "Join numbered chunks back into one file", "",
+      "PanelJoinFiles"},
+     true, "", ConsoleTool::SplitJoin, joinRefusal, nameAfterInput, joinOptions, joinArguments},
+    {{1, "ImageButtonSplitApp", "btn_split", "Split", "Split", "Split the input file into numbered chunks",
+      "Split the input file", "PanelSplitFile"},
+     true, "", ConsoleTool::SplitJoin, noRefusal, nameAfterInput, splitOptions, splitArguments},
 }};
 
 }  // namespace
@@ -137,7 +146,7 @@ const ToolDescriptor& toolDescriptor(Tool tool)
 std::optional<Tool> toolOfButton(int number)
 {
     for (Tool tool : kTools) {
-        if (toolDescriptor(tool).buttonNumber == number)
+        if (toolFace(tool).buttonNumber == number)
             return tool;
     }
     return std::nullopt;

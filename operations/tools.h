@@ -1,9 +1,11 @@
-// The four tools of the window and everything that differs between them, one row a tool.
+// The tools of the window and everything that differs between them, one row a tool.
 #pragma once
 
 #include "common/console_tools.h"
 #include "operations/platform_profile.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -29,8 +31,31 @@ constexpr std::size_t toolIndex(Tool tool)
     return static_cast<std::size_t>(tool);
 }
 
+// The picture buttons stand in one column, 110 x 30 pixels each, 5 pixels apart.
+inline constexpr QPoint kFirstToolButton{2, 105};
+inline constexpr QSize kToolButtonSize{110, 30};
+inline constexpr int kToolButtonPitch = 35;
+
+// Where the picture button numbered `number` (from 1) sits on the window.
+constexpr QRect toolButtonRect(int number)
+{
+    return {kFirstToolButton + QPoint(0, (number - 1) * kToolButtonPitch), kToolButtonSize};
+}
+
+// How a tool shows itself in the window: its picture button and its panel.
+struct ToolFace {
+    int buttonNumber;            // 1, 2, ... top to bottom; names the skins' pictures (btn_N_<look>.png)
+    const char* buttonName;      // the picture button's object name
+    const char* pictureName;     // its built-in picture, ":/pictures/<name>.png" (and "@2x")
+    const char* word;            // the word the artwork paints on that picture
+    const char* accessibleName;  // what screen readers call the button and its panel
+    const char* toolTip;
+    const char* hint;            // kept with the button, not shown; may be empty
+    const char* panelName;       // the object name of the panel form's root
+};
+
 struct ToolDescriptor {
-    int buttonNumber;            // 1 to 4, top to bottom; names the button's picture files
+    ToolFace face;
     bool outputNameEnabled;      // choosing the tool leaves the output name field editable
     const char* outputNameText;  // and puts this text in it
     ConsoleTool consoleTool;     // the console tool that does the work
@@ -47,6 +72,11 @@ struct ToolDescriptor {
 };
 
 const ToolDescriptor& toolDescriptor(Tool tool);
+
+inline const ToolFace& toolFace(Tool tool)
+{
+    return toolDescriptor(tool).face;
+}
 
 // The tool whose picture button has this number, or nothing.
 std::optional<Tool> toolOfButton(int number);

@@ -65,10 +65,9 @@ void TestFocusRing::standsOut_data()
     QTest::addColumn<QString>("skin");  // empty: the built-in one
     QTest::addColumn<QString>("control");
     for (const QString skin : {QString(), QStringLiteral("midnight"), QStringLiteral("meadow")}) {
-        for (const char* control : {"ImageButtonSplitApp", "ImageButtonJoinApp", "ImageButtonChecksumApp",
-                                    "ImageButtonCompareApp", "skin_label", "LabelAbout"}) {
+        for (const QString& control : toolButtonNames() + QStringList{"skin_label", "LabelAbout"}) {
             const QString row = (skin.isEmpty() ? QStringLiteral("built-in") : skin) + QLatin1Char(' ') + control;
-            QTest::newRow(qPrintable(row)) << skin << QString::fromLatin1(control);
+            QTest::newRow(qPrintable(row)) << skin << control;
         }
     }
 }

@@ -98,13 +98,22 @@ void TestMainWindow::startState()
     QVERIFY(fixture.services.messages.isEmpty());
     // The built-in pictures are in place.
     QCOMPARE(controls(form).imgBackground->picture().size(), QSize(500, 360));
-    // A button a tool, top to bottom in the order of their numbers.
+    // A button a tool, top to bottom in the order of their numbers, each with its built-in picture
+    // and its panel.
     const WindowControls ui = controls(form);
-    QCOMPARE(toolButtons(form), (QList<PictureButton*>{ui.ImageButtonSplitApp, ui.ImageButtonJoinApp,
-                                                       ui.ImageButtonChecksumApp, ui.ImageButtonCompareApp}));
-    QCOMPARE(toolButtons(form).size(), qsizetype(kTools.size()));
-    for (PictureButton* button : toolButtons(form))
-        QCOMPARE(button->picture().size(), QSize(110, 30));
+    QList<PictureButton*> byNumber;
+    for (int number = 1; number <= int(kTools.size()); ++number)
+        byNumber << ui.button(*toolOfButton(number));
+    QCOMPARE(toolButtons(form), byNumber);
+    for (Tool tool : kTools) {
+        const ToolFace& face = toolFace(tool);
+        const QImage builtIn(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(face.pictureName)));
+        QVERIFY2(!builtIn.isNull(), face.pictureName);
+        QCOMPARE(builtIn.size(), QSize(110, 30));
+        QCOMPARE(ui.button(tool)->picture().toImage(), builtIn.convertToFormat(ui.button(tool)->picture().toImage().format()));
+        QVERIFY2(ui.panel(tool), face.panelName);
+        QCOMPARE(ui.button(tool)->page(), ui.panel(tool));
+    }
 }
 
 // The form's own texts, exactly, and which panel holds each control: a control in the wrong panel
@@ -124,10 +133,8 @@ void TestMainWindow::controlTexts_data()
     row("LabelOutputName", "MainWindow", "Output Name (optional):");
     row("status_label", "MainWindow");
     row("ToolTabs", "MainWindow");  // the picture buttons' strip, a tab list to screen readers
-    row("ImageButtonSplitApp", "ToolTabs");
-    row("ImageButtonJoinApp", "ToolTabs");
-    row("ImageButtonChecksumApp", "ToolTabs");
-    row("ImageButtonCompareApp", "ToolTabs");
+    for (const QString& button : toolButtonNames())
+        row(qPrintable(button), "ToolTabs");
     row("LabelAbout", "MainWindow", "About:");
     row("skin_label", "MainWindow", "[skin not loadable]");
     row("FileNameEdit1", "MainWindow");
@@ -351,8 +358,7 @@ void TestMainWindow::keyboardOrder()
     }
     const QStringList fields{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1", "DirectoryEdit1Browse"};
     const QStringList outputName = button == "ImageButtonCompareApp" ? QStringList{} : QStringList{"EditOutName"};
-    const QStringList rest{"ImageButtonSplitApp", "ImageButtonJoinApp", "ImageButtonChecksumApp",
-                           "ImageButtonCompareApp", "skin_label", "LabelAbout"};
+    const QStringList rest = toolButtonNames() + QStringList{"skin_label", "LabelAbout"};
     const QStringList walked = tabWalk();
     QCOMPARE(walked, fields + outputName + panel + rest);
 }
@@ -379,11 +385,10 @@ void TestMainWindow::panelsAfterFirstShown()
     QCOMPARE(controls(form).Radio_save_checksum->itemIndex(), 1);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     controls(form).FileNameEdit1->setFocus();
-    QCOMPARE(tabWalk(), (QStringList{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
-                                     "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
-                                     "Radio_Presets:Custom", "Radio_split_checksum:Yes", "ButtonSplitF",
-                                     "ImageButtonSplitApp", "ImageButtonJoinApp", "ImageButtonChecksumApp",
-                                     "ImageButtonCompareApp", "skin_label", "LabelAbout"}));
+    const QStringList splitPanel{"FileNameEdit1", "FileNameEdit1Browse", "DirectoryEdit1",
+                                 "DirectoryEdit1Browse", "EditOutName", "EditSize", "Radio_size_unit:MByte",
+                                 "Radio_Presets:Custom", "Radio_split_checksum:Yes", "ButtonSplitF"};
+    QCOMPARE(tabWalk(), (splitPanel + toolButtonNames() + QStringList{"skin_label", "LabelAbout"}));
 }
 
 // A panel asked for before the window is on the screen is built then and there.

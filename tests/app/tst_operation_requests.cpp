@@ -12,24 +12,24 @@ using namespace quarnel::testing;
 
 namespace {
 
+// The rows name a tool as its button is named, in lower case.
+Tool toolNamed(const QString& operation)
+{
+    for (Tool tool : kTools)
+        if (operation.compare(QLatin1String(toolFace(tool).accessibleName), Qt::CaseInsensitive) == 0)
+            return tool;
+    qFatal("no tool is named %s", qPrintable(operation));
+}
+
 QPushButton* startButton(MainWindow& form, const QString& operation)
 {
-    if (operation == "checksum")
-        return controls(form).ButtonChecksumF;
-    if (operation == "compare")
-        return controls(form).ButtonCompareF;
-    if (operation == "join")
-        return controls(form).ButtonJoinF;
-    return controls(form).ButtonSplitF;
+    return controls(form).start(toolNamed(operation));
 }
 
 // Shows the operation's panel as a user would before pressing its button.
 void pressStart(MainWindow& form, const QString& operation)
 {
-    PictureButton* picture = operation == "checksum" ? controls(form).ImageButtonChecksumApp
-                              : operation == "compare" ? controls(form).ImageButtonCompareApp
-                              : operation == "join"    ? controls(form).ImageButtonJoinApp
-                                                       : controls(form).ImageButtonSplitApp;
+    PictureButton* picture = controls(form).button(toolNamed(operation));
     QTest::mouseClick(picture, Qt::LeftButton);
     QTest::mouseClick(startButton(form, operation), Qt::LeftButton);
 }

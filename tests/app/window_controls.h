@@ -3,6 +3,8 @@
 
 #include "app/main_window.h"
 
+#include <QPushButton>
+
 #include <type_traits>
 
 namespace quarnel::testing {
@@ -24,10 +26,6 @@ public:
     QUARNEL_CONTROL(MainWindow, LabelOutputPath);
     QUARNEL_CONTROL(MainWindow, LabelOutputName);
     QUARNEL_CONTROL(MainWindow, status_label);
-    QUARNEL_CONTROL(MainWindow, ImageButtonSplitApp);
-    QUARNEL_CONTROL(MainWindow, ImageButtonJoinApp);
-    QUARNEL_CONTROL(MainWindow, ImageButtonChecksumApp);
-    QUARNEL_CONTROL(MainWindow, ImageButtonCompareApp);
     QUARNEL_CONTROL(MainWindow, LabelAbout);
     QUARNEL_CONTROL(MainWindow, skin_label);
     QUARNEL_CONTROL(MainWindow, FileNameEdit1);
@@ -58,6 +56,18 @@ public:
 #undef QUARNEL_CONTROL
     // Holds the picture buttons, a page-tab list to screen readers.
     TabStrip* ToolTabs = window_.findChild<TabStrip*>(QStringLiteral("ToolTabs"));
+    // The picture buttons, made from the tool table.
+    PictureButton* button(Tool tool) const
+    {
+        return window_.findChild<PictureButton*>(QLatin1String(toolFace(tool).buttonName));
+    }
+    QFrame* panel(Tool tool) const { return window_.findChild<QFrame*>(QLatin1String(toolFace(tool).panelName)); }
+    // A panel's one push button starts its tool.
+    QPushButton* start(Tool tool) const { return panel(tool)->findChild<QPushButton*>(); }
+    PictureButton* ImageButtonSplitApp = button(Tool::Split);
+    PictureButton* ImageButtonJoinApp = button(Tool::Join);
+    PictureButton* ImageButtonChecksumApp = button(Tool::Checksum);
+    PictureButton* ImageButtonCompareApp = button(Tool::Compare);
 };
 
 inline WindowControls controls(const MainWindow& window)

@@ -29,6 +29,15 @@ inline QList<PictureButton*> toolButtons(const MainWindow& form)
     return buttons;
 }
 
+// The picture buttons' object names, top to bottom, from the tool table.
+inline QStringList toolButtonNames()
+{
+    QStringList names;
+    for (int number = 1; number <= int(kTools.size()); ++number)
+        names << QLatin1String(toolFace(*toolOfButton(number)).buttonName);
+    return names;
+}
+
 class WindowFixture {
 public:
     // When withExecutable is set, the current directory holds an entry named like the program, so

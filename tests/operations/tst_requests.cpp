@@ -255,7 +255,7 @@ void TestRequests::buttonNumbers()
     const Tool expected[] = {Tool::Split, Tool::Join, Tool::Checksum, Tool::Compare};
     for (int number = 1; number <= 4; ++number) {
         QVERIFY(toolOfButton(number) == expected[number - 1]);
-        QCOMPARE(toolDescriptor(expected[number - 1]).buttonNumber, number);
+        QCOMPARE(toolFace(expected[number - 1]).buttonNumber, number);
     }
     QVERIFY(!toolOfButton(0));
     QVERIFY(!toolOfButton(5));
