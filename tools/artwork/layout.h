@@ -2,6 +2,8 @@
 // drawn around these rectangles.
 #pragma once
 
+#include "operations/tools.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -9,10 +11,14 @@
 namespace artwork::layout {
 
 inline constexpr QSize kWindow{500, 360};
-inline constexpr QSize kButton{110, 30};
+inline constexpr QSize kButton = quarnel::kToolButtonSize;
 
-// Top-left corners of the four picture buttons, Split, Join, Checksum, Compare.
-inline constexpr QPoint kButtonPos[4] = {{2, 105}, {2, 140}, {2, 175}, {2, 210}};
+// The picture buttons, one a tool, where the window puts them; index 0 is button number 1, the top.
+inline constexpr int kButtonCount = int(quarnel::kTools.size());
+constexpr QPoint buttonPos(int index)
+{
+    return quarnel::toolButtonRect(index + 1).topLeft();
+}
 
 inline constexpr QRect kSkinLabel{128, 0, 194, 22};
 inline constexpr QRect kStatusLabel{128, 24, 193, 16};

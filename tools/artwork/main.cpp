@@ -2,6 +2,8 @@
 //
 //   quarnel_artwork <pictures-dir> <skins-dir> <icons-dir> [<preview-dir>]
 //
+// Beside <pictures-dir> it writes <pictures-dir>.qrc, the resource list of those pictures.
+//
 // Every picture is checked (labels readable, name clear of the controls)
 // before the first file is written, so a bad change writes nothing.
 #include "canvas.h"
@@ -46,6 +48,7 @@ int main(int argc, char* argv[])
         writeBuiltin(builtin, picturesDir);
         for (const SkinArt& skin : samples)
             writeSkin(skin, skinsDir);
+        writeBuiltinResources(picturesDir + QStringLiteral(".qrc"));
         writeIcons(iconsDir);
         // The same pictures for high-density screens, drawn again at twice the pixels.
         setPixelRatio(2);

@@ -42,9 +42,10 @@ QImage windowPreview(const SkinArt& art)
     QImage img = art.background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const ButtonLook shown[4] = {ButtonLook::Default, ButtonLook::Enter, ButtonLook::Click, ButtonLook::Default};
-    for (int i = 0; i < 4; ++i)
-        p.drawImage(layout::kButtonPos[i], buttonPicture(art, i, shown[i]));
+    for (int i = 0; i < layout::kButtonCount; ++i) {
+        const ButtonLook shown = i == 1 ? ButtonLook::Enter : i == 2 ? ButtonLook::Click : ButtonLook::Default;
+        p.drawImage(layout::buttonPos(i), buttonPicture(art, i, shown));
+    }
 
     p.setRenderHint(QPainter::Antialiasing, false);
     field(p, layout::kInputField, true);

@@ -8,7 +8,7 @@
 
 namespace artwork {
 
-// Buttons 1 and 4 default, 2 hovered, 3 pressed.
+// Button 2 hovered, 3 pressed, the others at rest.
 QImage windowPreview(const SkinArt& art);
 
 } // namespace artwork

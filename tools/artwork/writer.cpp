@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -12,8 +13,19 @@ namespace artwork {
 
 namespace {
 
-const char* const kBuiltinButtonFiles[4] = {"btn_split.png", "btn_join.png", "btn_checksum.png",
-                                            "btn_compare.png"};
+const quarnel::ToolFace& faceOfButton(int index)
+{
+    return quarnel::toolFace(*quarnel::toolOfButton(index + 1));
+}
+
+// The built-in pictures at a ratio of 1, background first, then the buttons top to bottom.
+QStringList builtinFiles()
+{
+    QStringList files{QStringLiteral("background.png")};
+    for (int i = 0; i < layout::kButtonCount; ++i)
+        files << QLatin1String(faceOfButton(i).pictureName) + QStringLiteral(".png");
+    return files;
+}
 
 // "name.png" at 1x, "name@2x.png" at 2x.
 QString atRatio(const QString& name)
@@ -31,8 +43,8 @@ void makeDir(const QString& dir)
 
 QImage buttonPicture(const SkinArt& art, int index, ButtonLook look)
 {
-    const QImage backdrop = cropped(art.background, QRect(layout::kButtonPos[index], layout::kButton));
-    return paintButton(backdrop, QString::fromLatin1(kButtonWords[index]), art.paint(look));
+    const QImage backdrop = cropped(art.background, QRect(layout::buttonPos(index), layout::kButton));
+    return paintButton(backdrop, QString::fromUtf8(faceOfButton(index).word), art.paint(look));
 }
 
 void savePng(const QImage& image, const QString& path)
@@ -65,10 +77,24 @@ void saveFile(const QByteArray& data, const QString& path)
 void writeBuiltin(const SkinArt& art, const QString& dir)
 {
     makeDir(dir);
-    savePng(art.background, dir + u'/' + atRatio(QStringLiteral("background.png")));
-    for (int i = 0; i < 4; ++i)
-        savePng(buttonPicture(art, i, ButtonLook::Default),
-                dir + u'/' + atRatio(QString::fromLatin1(kBuiltinButtonFiles[i])));
+    const QStringList files = builtinFiles();
+    savePng(art.background, dir + u'/' + atRatio(files[0]));
+    for (int i = 0; i < layout::kButtonCount; ++i)
+        savePng(buttonPicture(art, i, ButtonLook::Default), dir + u'/' + atRatio(files[i + 1]));
+}
+
+void writeBuiltinResources(const QString& qrcPath)
+{
+    QString text = QStringLiteral("<!-- Written by tools/make-artwork from the tool table (operations/tools.cpp). -->\n"
+                                  "<RCC>\n  <qresource prefix=\"/pictures\">\n");
+    for (const QString& suffix : {QString(), QStringLiteral("@2x")}) {
+        for (const QString& file : builtinFiles()) {
+            const QString name = file.chopped(4) + suffix + QStringLiteral(".png");
+            text += QStringLiteral("    <file alias=\"%1\">pictures/%1</file>\n").arg(name);
+        }
+    }
+    text += QStringLiteral("  </qresource>\n</RCC>\n");
+    saveFile(text.toUtf8(), qrcPath);
 }
 
 void writeSkin(const SkinArt& art, const QString& skinsDir)
@@ -80,7 +106,7 @@ void writeSkin(const SkinArt& art, const QString& skinsDir)
         saveFile((art.name + QStringLiteral("\r\n") + art.note + QStringLiteral("\r\n")).toLatin1(),
                  dir + QStringLiteral("/skin.txt"));
     savePng(art.background, dir + u'/' + atRatio(QStringLiteral("skin.png")));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < layout::kButtonCount; ++i)
         for (const quarnel::ButtonLookRow& row : quarnel::kButtonLooks)
             savePng(buttonPicture(art, i, row.look),
                     dir + u'/' + atRatio(quarnel::buttonPictureName(i + 1, row.look)));

@@ -10,9 +10,8 @@
 
 namespace artwork {
 
-inline const char* const kButtonWords[4] = {"Split", "Join", "Checksum", "Compare"};
-
-// Picture of button `index` (0 Split .. 3 Compare) in the given look.
+// Picture of button `index` (0 is button number 1, the top) in the given look, with the word its
+// tool's row gives.
 QImage buttonPicture(const SkinArt& art, int index, ButtonLook look);
 
 void savePng(const QImage& image, const QString& path);
@@ -20,9 +19,11 @@ void savePng(const QImage& image, const QString& path);
 void saveRgbaPng(const QImage& image, const QString& path);
 void saveFile(const QByteArray& data, const QString& path);
 
-// background.png and btn_split.png .. btn_compare.png; at a pixel ratio of 2 (see canvas.h)
-// background@2x.png and so on.
+// background.png and a picture a tool, named by the tool's row (btn_split.png ...); at a pixel
+// ratio of 2 (see canvas.h) background@2x.png and so on.
 void writeBuiltin(const SkinArt& art, const QString& dir);
+// The resource list that builds those pictures into the program, at both ratios.
+void writeBuiltinResources(const QString& qrcPath);
 // <skinsDir>/<folder>/skin.txt, skin.png, and btn_N_<look>.png for every look; at a pixel ratio
 // of 2 the pictures' "@2x" files
 void writeSkin(const SkinArt& art, const QString& skinsDir);
