@@ -1,12 +1,14 @@
 // The floor of the front end's start-up in bench/run: the window's own forms, every control of them
-// built (all four tool panels, three of them hidden), its pictures decoded, and shown, without any
-// of the front end's logic. bench/run times it as it times quarnelbox: from exec to the first flush
+// built (the picture buttons, a panel a tool, all but Split's hidden), its pictures decoded, and
+// shown, without any of the front end's logic. bench/run times it as it times quarnelbox: from exec to the first flush
 // of the window.
 #include "ui_checksum_panel.h"
 #include "ui_compare_panel.h"
 #include "ui_join_panel.h"
 #include "ui_main_window.h"
 #include "ui_split_panel.h"
+#include "operations/tools.h"
+#include "widgets/picture.h"
 
 #include <QApplication>
 
@@ -20,6 +22,14 @@ int main(int argc, char* argv[])
     window.setFont(font);
     Ui::MainWindow form;
     form.setupUi(&window);
+    for (quarnel::Tool tool : quarnel::kTools) {
+        const quarnel::ToolFace& face = quarnel::toolFace(tool);
+        auto* button = new quarnel::PictureButton(&window);
+        button->setGeometry(quarnel::toolButtonRect(face.buttonNumber));
+        button->setPictureFile(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(face.pictureName)));
+    }
+    // One form a tool.
+    static_assert(quarnel::kTools.size() == 4, "build the new tool's panel form here too");
     Ui::ComparePanel compare;
     Ui::SplitPanel split;
     Ui::JoinPanel join;
