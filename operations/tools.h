@@ -21,7 +21,7 @@ struct RadioChoices;
 struct OptionValues;
 class CommandLineBuilder;
 
-// The order numbers the window's command lines (entries 1 to 4 in this order) and is the order in
+// The order numbers the window's command lines (entries 1, 2, ... in this order) and is the order in
 // which choosing a tool sets the panels' visibility.
 enum class Tool { Checksum, Compare, Join, Split };
 inline constexpr std::array kTools{Tool::Checksum, Tool::Compare, Tool::Join, Tool::Split};
@@ -30,6 +30,14 @@ constexpr std::size_t toolIndex(Tool tool)
 {
     return static_cast<std::size_t>(tool);
 }
+
+// kTools holds the tools in the enumeration's order: a tool's index is its place in every table.
+static_assert([] {
+    for (std::size_t i = 0; i < kTools.size(); ++i)
+        if (toolIndex(kTools[i]) != i)
+            return false;
+    return true;
+}());
 
 // The picture buttons stand in one column, 110 x 30 pixels each, 5 pixels apart.
 inline constexpr QPoint kFirstToolButton{2, 105};

@@ -249,16 +249,20 @@ void TestRequests::timestamp()
     QTEST(timestampPrefix(now), "expected");
 }
 
-// Skins name their button pictures by these numbers, top to bottom.
+// Skins name their button pictures by these numbers, top to bottom: the four first as they always
+// were, and every tool has one number of its own, from 1 without a gap.
 void TestRequests::buttonNumbers()
 {
-    const Tool expected[] = {Tool::Split, Tool::Join, Tool::Checksum, Tool::Compare};
-    for (int number = 1; number <= 4; ++number) {
-        QVERIFY(toolOfButton(number) == expected[number - 1]);
-        QCOMPARE(toolFace(expected[number - 1]).buttonNumber, number);
-    }
+    const Tool firstFour[] = {Tool::Split, Tool::Join, Tool::Checksum, Tool::Compare};
+    for (int number = 1; number <= 4; ++number)
+        QVERIFY(toolOfButton(number) == firstFour[number - 1]);
+    const int count = int(kTools.size());
+    for (int number = 1; number <= count; ++number)
+        QCOMPARE(toolFace(*toolOfButton(number)).buttonNumber, number);
+    for (Tool tool : kTools)
+        QVERIFY(toolOfButton(toolFace(tool).buttonNumber) == tool);
     QVERIFY(!toolOfButton(0));
-    QVERIFY(!toolOfButton(5));
+    QVERIFY(!toolOfButton(count + 1));
 }
 
 QTEST_APPLESS_MAIN(TestRequests)

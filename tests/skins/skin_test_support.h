@@ -1,6 +1,7 @@
 // Fixtures shared by the skin tests: a temporary current directory, small files, fake pictures.
 #pragma once
 
+#include "operations/tools.h"
 #include "paths/file_name_bytes.h"
 #include "skins/skin_loader.h"
 
@@ -97,11 +98,14 @@ inline bool writeSkin(const QString& prefix, const QByteArray& text, const QStri
     return true;
 }
 
+// A skin's picture buttons, one a tool.
+inline constexpr int kButtons = int(kTools.size());
+
 inline QStringList allSkinPictures()
 {
     QStringList names{QStringLiteral("skin.png")};
     for (const ButtonLookRow& row : kButtonLooks)
-        for (int number = 1; number <= 4; ++number)
+        for (int number = 1; number <= kButtons; ++number)
             names << buttonPictureName(number, row.look);
     return names;
 }

@@ -264,14 +264,14 @@ private slots:
     void buttonsStopAtFirstFailure_data()
     {
         QTest::addColumn<int>("failing");  // 0: none fails
-        for (int number = 0; number <= 4; ++number)
+        for (int number = 0; number <= kButtons; ++number)
             QTest::addRow("button %d fails", number) << number;
     }
     void buttonsStopAtFirstFailure()
     {
         QFETCH(int, failing);
         QStringList pictures{"skin.png"};
-        for (int number = 1; number <= 4; ++number)
+        for (int number = 1; number <= kButtons; ++number)
             if (number != failing)
                 pictures << buttonPictureName(number, ButtonLook::Default);
         QVERIFY(writeSkin("s/", "S", pictures));
@@ -281,12 +281,12 @@ private slots:
         QVERIFY(loadSkin(QStringLiteral("s/skin.txt"), state, fake, posixProfile()));
         QCOMPARE(state.name, QStringLiteral("S"));
 
-        const int lastTried = failing == 0 ? 4 : failing;
+        const int lastTried = failing == 0 ? kButtons : failing;
         QStringList attempts{"bg s/skin.png"};
         for (int number = 1; number <= lastTried; ++number)
             attempts << QStringLiteral("btn%1 s/btn_%1_default.png").arg(number);
         QCOMPARE(fake.attempts, attempts);
-        for (int number = 1; number <= 4; ++number) {
+        for (int number = 1; number <= kButtons; ++number) {
             const bool changed = failing == 0 || number < failing;
             QCOMPARE(fake.shown[QStringLiteral("btn%1").arg(number)],
                      changed ? QStringLiteral("s/btn_%1_default.png").arg(number)
