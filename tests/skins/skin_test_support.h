@@ -125,7 +125,7 @@ void mustNotWaitOnFifo(const char* what, Work work)
         qFatal("%s blocked on a FIFO", what);
 }
 
-// The five picture controls. A load succeeds when the file exists and starts with the PNG
+// The picture controls: the background and a button a tool. A load succeeds when the file exists and starts with the PNG
 // signature; a failed load keeps the old picture. `shown` holds what each control shows,
 // `attempts` every load in order.
 class FakePictures : public SkinPictures {
@@ -134,10 +134,9 @@ public:
 
     FakePictures()
     {
-        for (const QString& control : {QStringLiteral("bg"), QStringLiteral("btn1"),
-                                       QStringLiteral("btn2"), QStringLiteral("btn3"),
-                                       QStringLiteral("btn4")})
-            shown[control] = QLatin1String(kBuiltIn);
+        shown[QStringLiteral("bg")] = QLatin1String(kBuiltIn);
+        for (int number = 1; number <= kButtons; ++number)
+            shown[QStringLiteral("btn%1").arg(number)] = QLatin1String(kBuiltIn);
     }
 
     bool loadBackground(const QString& path) override { return load(QStringLiteral("bg"), path); }

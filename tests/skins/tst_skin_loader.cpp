@@ -34,7 +34,7 @@ QString withNativeCwd(QString text)
 QStringList expectedShown(const QString& directory, const QStringList& names)
 {
     QStringList shown;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i <= kButtons; ++i) {  // the background, then a button a tool
         const QString name = names.value(i, FakePictures::kBuiltIn);
         shown << (name == QLatin1String(FakePictures::kBuiltIn) ? name : directory + name);
     }
@@ -141,8 +141,9 @@ private slots:
         const QString blue("skins/blue/");
         const QStringList all = allSkinPictures();
         const QStringList none;
-        const QStringList skinShown{"skin.png", "btn_1_default.png", "btn_2_default.png",
-                                    "btn_3_default.png", "btn_4_default.png"};
+        QStringList skinShown{"skin.png"};
+        for (int number = 1; number <= kButtons; ++number)
+            skinShown << buttonPictureName(number, ButtonLook::Default);
         auto without = [&](const QString& name) {
             QStringList list = all;
             list.removeAll(name);
