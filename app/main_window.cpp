@@ -24,7 +24,7 @@ static void registerBuiltInPictures()
 
 namespace quarnel {
 
-// The window's five picture controls, as skin loading sees them.
+// The window's picture controls (the background, a button a tool), as skin loading sees them.
 class MainWindow::Pictures : public SkinPictures {
 public:
     explicit Pictures(MainWindow& window) : window_(window) {}

@@ -16,13 +16,13 @@ struct SkinState {
     friend bool operator==(const SkinState&, const SkinState&) = default;
 };
 
-// The window's five picture controls as the skin code sees them. Each load returns false and
-// keeps the old picture when the file is missing or not a loadable PNG.
+// The window's picture controls (the background, a button a tool) as the skin code sees them.
+// Each load returns false and keeps the old picture when the file is missing or not a loadable PNG.
 class SkinPictures {
 public:
     virtual ~SkinPictures() = default;
     virtual bool loadBackground(const QString& path) = 0;
-    // number: 1 to 4, the picture button of toolOfButton(number).
+    // number: from 1, the picture button of toolOfButton(number).
     virtual bool loadButton(int number, const QString& path) = 0;
 };
 

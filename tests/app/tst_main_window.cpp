@@ -140,7 +140,7 @@ void TestMainWindow::controlTexts_data()
     row("FileNameEdit1", "MainWindow");
     row("DirectoryEdit1", "MainWindow");
     row("EditOutName", "MainWindow");
-    row("ToolPanels", "MainWindow");  // the place the four tool panels share
+    row("ToolPanels", "MainWindow");  // the place the tool panels share
     row("PanelCompareFiles", "ToolPanels");
     row("LabelFileToCompare", "PanelCompareFiles", "File to compare:");
     row("LabelCompareF", "PanelCompareFiles", "[ Compare files ]");
@@ -196,7 +196,7 @@ void TestMainWindow::controlTexts()
         QVERIFY(text.isEmpty());
 }
 
-// What the layout promises beyond each control's own place: the four tool panels share one place,
+// What the layout promises beyond each control's own place: the tool panels share one place,
 // a browse button sits directly right of its field, 23 pixels wide, and nothing lies outside the
 // 500 x 360 design area.
 void TestMainWindow::layout()
@@ -539,7 +539,7 @@ QAccessibleInterface* accessible(QObject* object)
 
 }  // namespace
 
-// The four picture buttons are a page-tab list: one tab each, in the order on the screen, the one
+// The picture buttons are a page-tab list: one tab each, in the order on the screen, the one
 // whose panel is shown selected. Pressing one, with the keyboard or a screen reader's action, moves
 // the selection and says so; a tab and the start button of the same name differ in their role.
 void TestMainWindow::toolTabs()

@@ -86,7 +86,7 @@ inline void writePng(const QString& path, const QColor& colour, QSize size = {11
     QVERIFY(image.save(path, "PNG"));
 }
 
-// Which of the four tool panels is shown (null when not exactly one).
+// Which of the tool panels is shown (null when not exactly one).
 inline QWidget* shownPanel(const MainWindow& form)
 {
     QWidget* shown = nullptr;
