@@ -36,3 +36,9 @@ inline int mode_of(const QString &path)
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 #endif
+
+// The path of `name` in `dir`, as the console code takes paths.
+inline std::string path_of(const QTemporaryDir &dir, const QString &name)
+{
+    return QFile::encodeName(dir.filePath(name)).toStdString();
+}
