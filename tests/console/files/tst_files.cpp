@@ -126,9 +126,8 @@ void TstFiles::relativeNames()
     QFETCH(QString, target);
     QFETCH(QString, from);
     QFETCH(QString, expected);
-    QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
-    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    const InFreshFolder dir;
+    QVERIFY(dir.entered());
     QVERIFY(QDir().mkpath("in"));
     QVERIFY(QDir().mkpath("out"));
     write_file("in/v.avi", "abc");
@@ -302,9 +301,8 @@ void TstFiles::outputRules()
     QFETCH(QString, stale);
     QFETCH(int, code);
     QFETCH(QString, says);
-    QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
-    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    const InFreshFolder dir;
+    QVERIFY(dir.entered());
     const NoTerminalOnStdin noTerminal;
 #ifndef _WIN32
     const mode_t savedUmask = umask(022);
@@ -479,9 +477,8 @@ void TstFiles::unusableInputs()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
-    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    const InFreshFolder dir;
+    QVERIFY(dir.entered());
     QVERIFY(QDir().mkdir("sub"));
     const auto [code, message] = error_of([&] { InputFile in(name.toStdString()); });
     QCOMPARE(code, int(kExitInput));

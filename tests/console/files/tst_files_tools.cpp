@@ -61,6 +61,15 @@ void set_owner_group(const QString &path, gid_t gid)
     QVERIFY(chown(QFile::encodeName(path).constData(), uid_t(-1), gid) == 0);
 }
 
+// What each tool can run on: "in" and "other", alike, and "in" split as in.001 and in.002.
+void write_inputs_of_every_tool(const QString &dir)
+{
+    write_file(dir + "/in", "0123456789");
+    write_file(dir + "/other", "0123456789");
+    write_file(dir + "/in.001", "01234");
+    write_file(dir + "/in.002", "56789");
+}
+
 gid_t group_of(const QString &path)
 {
     struct stat st {};
@@ -347,10 +356,7 @@ void TstFilesTools::existingOutputNeedsAYes()
     QFETCH(QByteArray, answer);
     QFETCH(bool, replaced);
     QTemporaryDir dir;
-    write_file(dir.filePath("in"), "0123456789");
-    write_file(dir.filePath("other"), "0123456789");
-    write_file(dir.filePath("in.001"), "01234");
-    write_file(dir.filePath("in.002"), "56789");
+    write_inputs_of_every_tool(dir.path());
     write_file(dir.filePath(output), "old");
     const QStringList before = entries(dir.path());
     const ToolRun r = run_tool(tool, args, {dir.path(), 0, terminal, answer});
@@ -695,10 +701,7 @@ void TstFilesTools::replacedOutputKeepsItsModeAndGroup()
     QFETCH(int, oldMode);
     QFETCH(int, mode);
     QTemporaryDir dir;
-    write_file(dir.filePath("in"), "0123456789");
-    write_file(dir.filePath("other"), "0123456789");
-    write_file(dir.filePath("in.001"), "01234");
-    write_file(dir.filePath("in.002"), "56789");
+    write_inputs_of_every_tool(dir.path());
     write_file(dir.filePath(output), "old");
     for (const char *name : {"in", "other", "in.001", "in.002"})
         QVERIFY(chmod(QFile::encodeName(dir.filePath(name)).constData(), mode_t(inputMode)) == 0);

@@ -48,9 +48,8 @@ void TstSplitJoin::membersOfASet()
 {
     QFETCH(QString, path);
     QFETCH(bool, member);
-    QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
-    auto back = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+    const InFreshFolder dir;
+    QVERIFY(dir.entered());
     for (const char *name : {"x.001", "x.002", "x.003"})
         write_file(name, "abc");
     QVERIFY(QDir().mkdir("sub"));
