@@ -2,13 +2,13 @@
 // re-split that replaces a set, races with other programs at the tool's pause points (a chunk
 // changed after it was listed, the joined file changed before its read-back, a file appearing
 // during a split), and a set that names one file twice.
+#include "console/checksum_file/checksum_file.h"
+#include "tests/console/reference_sums.h"
 #include "tests/console/split_sets.h"
 #include "tests/console/staged_tools.h"
 #include "tests/console/temporary_files.h"
 #include "tests/console/test_files.h"
 #include "tests/console/tool_runner.h"
-#include "console/checksum_file/checksum_file.h"
-#include "tests/console/reference_sums.h"
 
 #include <QtTest>
 

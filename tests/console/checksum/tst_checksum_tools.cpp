@@ -9,7 +9,7 @@
 
 #include <QtTest>
 
-class TstChecksum : public QObject {
+class TstChecksumTools : public QObject {
     Q_OBJECT
 private slots:
     void movedSplitSetIsChecked();
@@ -23,7 +23,7 @@ private slots:
     void blankLinesWithBlanksAreBlank();
 };
 
-void TstChecksum::checksumSaved()
+void TstChecksumTools::checksumSaved()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("in"));
@@ -47,7 +47,7 @@ void TstChecksum::checksumSaved()
     QCOMPARE(entries(dir.filePath("out")), QStringList{"20060303_14.05.09_v.avi.check"});
 }
 
-void TstChecksum::checkListedFiles_data()
+void TstChecksumTools::checkListedFiles_data()
 {
     QTest::addColumn<Harms>("harms");
     QTest::addColumn<int>("exitCode");
@@ -84,7 +84,7 @@ void TstChecksum::checkListedFiles_data()
                                       << QStringList{"set/v.checksum: No such file"};
 }
 
-void TstChecksum::checkListedFiles()
+void TstChecksumTools::checkListedFiles()
 {
     QFETCH(Harms, harms);
     QFETCH(int, exitCode);
@@ -106,7 +106,7 @@ void TstChecksum::checkListedFiles()
     QCOMPARE(entries(set), before);
 }
 
-void TstChecksum::checkFilesSavedByTheChecksumTool()
+void TstChecksumTools::checkFilesSavedByTheChecksumTool()
 {
     // A file saved by the checksum tool in another folder names "../in/...": checked from
     // anywhere; a file literally named --check is reached as ./--check.
@@ -132,7 +132,7 @@ void TstChecksum::checkFilesSavedByTheChecksumTool()
     QCOMPARE(entries(dir.filePath("out")), QStringList{"x.check"});
 }
 
-void TstChecksum::movedSplitSetIsChecked()
+void TstChecksumTools::movedSplitSetIsChecked()
 {
     // The checksum file names the input by its file name alone: a set moved elsewhere still
     // checks, by its chunks; the whole file is checked when it is beside them.
@@ -179,7 +179,7 @@ void TstChecksum::movedSplitSetIsChecked()
     QCOMPARE(read_file(dir.filePath("joined")), data);
 }
 
-void TstChecksum::printedChecksumLinesAreEscaped()
+void TstChecksumTools::printedChecksumLinesAreEscaped()
 {
     // Printed, a name's control bytes are escaped as every name is shown (and read back so);
     // saved, the checksum file keeps the name's bytes.
@@ -202,7 +202,7 @@ void TstChecksum::printedChecksumLinesAreEscaped()
     QVERIFY2(check.out.startsWith(shown + ": OK\n"), check.out.constData());
 }
 
-void TstChecksum::printedLinesReadBack_data()
+void TstChecksumTools::printedLinesReadBack_data()
 {
     // `sumtally FILE N > FILE.sum` then `sumtally --check FILE.sum`, as sha256sum allows.
     QTest::addColumn<QString>("folders"); // below the test's folder, "/"-separated
@@ -216,7 +216,7 @@ void TstChecksum::printedLinesReadBack_data()
     QTest::newRow("3,020 bytes printed escaped") << deep.chopped(1) << QString(8, QChar(0x85));
 }
 
-void TstChecksum::printedLinesReadBack()
+void TstChecksumTools::printedLinesReadBack()
 {
     QFETCH(QString, folders);
     QFETCH(QString, name);
@@ -234,7 +234,7 @@ void TstChecksum::printedLinesReadBack()
     QVERIFY(check.out.contains(": OK\n"));
 }
 
-void TstChecksum::blankLinesWithBlanksAreBlank()
+void TstChecksumTools::blankLinesWithBlanksAreBlank()
 {
     QTemporaryDir dir;
     write_file(dir.filePath("f"), "abcde");
@@ -245,5 +245,5 @@ void TstChecksum::blankLinesWithBlanksAreBlank()
     QVERIFY2(check.exitCode == 0, check.err.constData());
 }
 
-QTEST_GUILESS_MAIN(TstChecksum)
-#include "tst_checksum.moc"
+QTEST_GUILESS_MAIN(TstChecksumTools)
+#include "tst_checksum_tools.moc"

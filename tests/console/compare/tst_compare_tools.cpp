@@ -6,14 +6,14 @@
 
 #include <QtTest>
 
-class TstCompare : public QObject {
+class TstCompareTools : public QObject {
     Q_OBJECT
 private slots:
     void compareReports_data();
     void compareReports();
 };
 
-void TstCompare::compareReports_data()
+void TstCompareTools::compareReports_data()
 {
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
@@ -51,7 +51,7 @@ void TstCompare::compareReports_data()
                                       << QStringList{"result: the files differ"};
 }
 
-void TstCompare::compareReports()
+void TstCompareTools::compareReports()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
@@ -76,5 +76,5 @@ void TstCompare::compareReports()
     QCOMPARE(read_file(dir.filePath("b/a")), second);
 }
 
-QTEST_GUILESS_MAIN(TstCompare)
-#include "tst_compare.moc"
+QTEST_GUILESS_MAIN(TstCompareTools)
+#include "tst_compare_tools.moc"

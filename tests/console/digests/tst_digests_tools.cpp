@@ -66,7 +66,7 @@ QByteArray line_of(const QByteArray &out, const QByteArray &start)
 
 } // namespace
 
-class TstDigests : public QObject {
+class TstDigestsTools : public QObject {
     Q_OBJECT
 
 private slots:
@@ -85,7 +85,7 @@ private slots:
     void sumtallyGivesTheSha256();
 };
 
-void TstDigests::damageKeepingTheSumsFails_data()
+void TstDigestsTools::damageKeepingTheSumsFails_data()
 {
     QTest::addColumn<bool>("join");
     QTest::newRow("join") << true;
@@ -93,7 +93,7 @@ void TstDigests::damageKeepingTheSumsFails_data()
 }
 
 // The four bytes: the seed's facts cannot see them, the SHA-256 line does.
-void TstDigests::damageKeepingTheSumsFails()
+void TstDigestsTools::damageKeepingTheSumsFails()
 {
     QFETCH(bool, join);
     QTemporaryDir dir;
@@ -126,7 +126,7 @@ void TstDigests::damageKeepingTheSumsFails()
 
 // The chunks read in order are held against the whole file's SHA-256 before anything is written:
 // a listed digest that the chunks do not give fails the join, leaving nothing.
-void TstDigests::joinHoldsTheChunksAgainstTheWholeDigest()
+void TstDigestsTools::joinHoldsTheChunksAgainstTheWholeDigest()
 {
     QTemporaryDir dir;
     const QString input = dir.filePath("w.bin");
@@ -151,7 +151,7 @@ void TstDigests::joinHoldsTheChunksAgainstTheWholeDigest()
 
 // +1, -1, -1, +1 at bytes 0, 2, 4 and 6 leaves size and sums equal; the report says they differ
 // and names each digest it compared.
-void TstDigests::compareByChecksumsSeesTheDigest()
+void TstDigestsTools::compareByChecksumsSeesTheDigest()
 {
     QTemporaryDir dir;
     const QByteArray a = random_mid_bytes(1000, 7);
@@ -176,7 +176,7 @@ void TstDigests::compareByChecksumsSeesTheDigest()
 
 // A receiver without Quarnelbox: sha256sum checks the chunks as they come (the whole file is not
 // there yet), and after joining them with cat, the whole file too. Damage is seen by it as well.
-void TstDigests::coreutilsChecksASplitsSet()
+void TstDigestsTools::coreutilsChecksASplitsSet()
 {
     QTemporaryDir dir;
     const QString sent = dir.filePath("sent");
@@ -204,7 +204,7 @@ void TstDigests::coreutilsChecksASplitsSet()
     QVERIFY2(damaged.out.contains("movie.mkv.002: FAILED\n"), damaged.out.constData());
 }
 
-void TstDigests::earlierChecksumFilesStillWork_data()
+void TstDigestsTools::earlierChecksumFilesStillWork_data()
 {
     QTest::addColumn<bool>("withDigests");
     QTest::newRow("three facts a file, as written before") << false;
@@ -213,7 +213,7 @@ void TstDigests::earlierChecksumFilesStillWork_data()
 
 // A checksum file without SHA-256 lines joins and checks as before; one where some files have a
 // SHA-256 line and some only the sums (or only the SHA-256) is fine too.
-void TstDigests::earlierChecksumFilesStillWork()
+void TstDigestsTools::earlierChecksumFilesStillWork()
 {
     QFETCH(bool, withDigests);
     QTemporaryDir dir;
@@ -250,7 +250,7 @@ void TstDigests::earlierChecksumFilesStillWork()
     }
 }
 
-void TstDigests::checkReadsOtherToolsFiles_data()
+void TstDigestsTools::checkReadsOtherToolsFiles_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("options");
@@ -273,7 +273,7 @@ void TstDigests::checkReadsOtherToolsFiles_data()
 
 // Files written by the common tools (names with a blank and with a backslash, which they escape),
 // read by --check: the good files OK, the damaged one FAILED, exit 5.
-void TstDigests::checkReadsOtherToolsFiles()
+void TstDigestsTools::checkReadsOtherToolsFiles()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, options);
@@ -316,7 +316,7 @@ void TstDigests::checkReadsOtherToolsFiles()
 
 // Files with digests are checked two at a time; the lines still come in the file's order, each
 // with its outcome, and the exit status counts them all.
-void TstDigests::checkSideBySideReportsInOrder()
+void TstDigestsTools::checkSideBySideReportsInOrder()
 {
     QTemporaryDir dir;
     QByteArray listing;
@@ -339,7 +339,7 @@ void TstDigests::checkSideBySideReportsInOrder()
     QVERIFY2(lines[8].endsWith("6 OK, 1 FAILED, 1 MISSING or unreadable"), r.out.constData());
 }
 
-void TstDigests::checkRefusesUnusableLines_data()
+void TstDigestsTools::checkRefusesUnusableLines_data()
 {
     const QByteArray sha = sha256_hex("x");
     QTest::addColumn<QString>("sumsName");
@@ -365,7 +365,7 @@ void TstDigests::checkRefusesUnusableLines_data()
         << "sums.txt" << "SHA256 (f) = " + sha + "\n" + sha + " *f\n" << QByteArray("line 2: SHA256 of f given twice");
 }
 
-void TstDigests::checkRefusesUnusableLines()
+void TstDigestsTools::checkRefusesUnusableLines()
 {
     QFETCH(QString, sumsName);
     QFETCH(QByteArray, text);
@@ -381,7 +381,7 @@ void TstDigests::checkRefusesUnusableLines()
 
 // sumtally N prints the seed's three lines alone; --sha256 adds the line sha256sum --tag prints;
 // a saved checksum file has it whether asked or not, and sha256sum checks it.
-void TstDigests::sumtallyGivesTheSha256()
+void TstDigestsTools::sumtallyGivesTheSha256()
 {
     QTemporaryDir dir;
     const QByteArray data = random_mid_bytes(70001, 5);
@@ -408,5 +408,5 @@ void TstDigests::sumtallyGivesTheSha256()
     QCOMPARE(withCheck.exitCode, 2);
 }
 
-QTEST_GUILESS_MAIN(TstDigests)
-#include "tst_digests.moc"
+QTEST_GUILESS_MAIN(TstDigestsTools)
+#include "tst_digests_tools.moc"
