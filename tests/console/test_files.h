@@ -36,3 +36,25 @@ inline int mode_of(const QString &path)
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 #endif
+
+// The path of `name` in `dir`, as the console code takes paths.
+inline std::string path_of(const QTemporaryDir &dir, const QString &name)
+{
+    return QFile::encodeName(dir.filePath(name)).toStdString();
+}
+
+// A fresh temporary folder, the current one while this lives; then the temporary files' folder is.
+class InFreshFolder {
+public:
+    InFreshFolder() : entered_(dir_.isValid() && QDir::setCurrent(dir_.path())) {}
+    ~InFreshFolder() { QDir::setCurrent(QDir::tempPath()); } // before the folder goes
+    InFreshFolder(const InFreshFolder &) = delete;
+    InFreshFolder &operator=(const InFreshFolder &) = delete;
+
+    bool entered() const { return entered_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool entered_;
+};

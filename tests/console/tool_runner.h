@@ -33,6 +33,26 @@ struct RunOptions {
 
 ToolRun run_tool(const QString &program, const QStringList &args, const RunOptions &options = {});
 
+// The options of a run in `dir`, stopped at a pause point when one is named.
+inline RunOptions in_dir(const QString &dir, const QByteArray &pausePoint = {})
+{
+    RunOptions o;
+    o.workDir = dir;
+    if (!pausePoint.isEmpty())
+        o.environment = {"QUARNEL_TEST_PAUSE=" + pausePoint};
+    return o;
+}
+
+// A run in `dir` that replaces files after a yes typed on its terminal.
+inline RunOptions answering_yes(const QString &dir, const QByteArray &pausePoint = {}, int timeLimit = 60)
+{
+    RunOptions o = in_dir(dir, pausePoint);
+    o.terminal = true;
+    o.answer = "y";
+    o.timeLimit = timeLimit;
+    return o;
+}
+
 // A tool running in the background, stdin on /dev/null, its stdout and stderr collected.
 class StartedTool {
 public:

@@ -4,7 +4,7 @@
 #include "console/sums/sum_file.h"
 #include "console/sums/sums.h"
 #include "console/sums/sums_fold.h"
-#include "reference_sums.h"
+#include "tests/console/reference_sums.h"
 
 #include <QtTest>
 

@@ -2,11 +2,12 @@
 // still caught by the join, --check and the comparison; a split's checksum file is checked by
 // coreutils' own sha256sum; the checksum files of common tools are read by --check; files
 // written before the digests still join.
-#include "common/console_tools.h"
 #include "console/checksum_file/facts.h"
-#include "reference_sums.h"
-#include "test_files.h"
-#include "tool_runner.h"
+#include "tests/console/reference_sums.h"
+#include "tests/console/split_sets.h"
+#include "tests/console/staged_tools.h"
+#include "tests/console/test_files.h"
+#include "tests/console/tool_runner.h"
 
 #include <QtTest>
 
@@ -14,20 +15,8 @@
 
 namespace {
 
-using quarnel::ConsoleTool;
-
-QString path_of(ConsoleTool tool)
-{
-    const std::string_view name = quarnel::console_tool_name(tool);
-    return QStringLiteral(QUARNEL_CONSOLE_DIR "/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-const QString kSplitJoin = path_of(ConsoleTool::SplitJoin);
-const QString kCompare = path_of(ConsoleTool::Compare);
-const QString kChecksum = path_of(ConsoleTool::Checksum);
-
-// Bytes kept in 2..253, so that adding or taking one or two never wraps.
-QByteArray random_bytes(qsizetype n, uint32_t seed)
+// Random bytes kept in 2..253, so that adding or taking one or two never wraps.
+QByteArray random_mid_bytes(qsizetype n, uint32_t seed)
 {
     std::mt19937 rng(seed);
     QByteArray b(n, Qt::Uninitialized);
@@ -66,13 +55,6 @@ QString system_tool(const QString &name)
     return path;
 }
 
-RunOptions in_dir(const QString &dir)
-{
-    RunOptions o;
-    o.workDir = dir;
-    return o;
-}
-
 // The lines of `out` that name `name`, for messages.
 QByteArray line_of(const QByteArray &out, const QByteArray &start)
 {
@@ -84,7 +66,7 @@ QByteArray line_of(const QByteArray &out, const QByteArray &start)
 
 } // namespace
 
-class TstStrongChecksums : public QObject {
+class TstDigestsTools : public QObject {
     Q_OBJECT
 
 private slots:
@@ -103,7 +85,7 @@ private slots:
     void sumtallyGivesTheSha256();
 };
 
-void TstStrongChecksums::damageKeepingTheSumsFails_data()
+void TstDigestsTools::damageKeepingTheSumsFails_data()
 {
     QTest::addColumn<bool>("join");
     QTest::newRow("join") << true;
@@ -111,13 +93,12 @@ void TstStrongChecksums::damageKeepingTheSumsFails_data()
 }
 
 // The four bytes: the seed's facts cannot see them, the SHA-256 line does.
-void TstStrongChecksums::damageKeepingTheSumsFails()
+void TstDigestsTools::damageKeepingTheSumsFails()
 {
     QFETCH(bool, join);
     QTemporaryDir dir;
     const QString input = dir.filePath("v.bin");
-    write_file(input, random_bytes(3 * 4096 + 100, 24));
-    QCOMPARE(run_tool(kSplitJoin, {input, "4", "K", "Y", input}).exitCode, 0);
+    QVERIFY(make_set(dir.path(), input, random_mid_bytes(3 * 4096 + 100, 24), "4", "K", "Y"));
     const QString second = input + ".002";
     const QByteArray good = read_file(second);
     const QByteArray damaged = sums_keeping_damage(good);
@@ -145,13 +126,12 @@ void TstStrongChecksums::damageKeepingTheSumsFails()
 
 // The chunks read in order are held against the whole file's SHA-256 before anything is written:
 // a listed digest that the chunks do not give fails the join, leaving nothing.
-void TstStrongChecksums::joinHoldsTheChunksAgainstTheWholeDigest()
+void TstDigestsTools::joinHoldsTheChunksAgainstTheWholeDigest()
 {
     QTemporaryDir dir;
     const QString input = dir.filePath("w.bin");
-    const QByteArray data = random_bytes(3 * 1048576 + 7, 9);
-    write_file(input, data);
-    QCOMPARE(run_tool(kSplitJoin, {input, "1", "M", "Y", input}).exitCode, 0);
+    const QByteArray data = random_mid_bytes(3 * 1048576 + 7, 9);
+    QVERIFY(make_set(dir.path(), input, data, "1", "M", "Y"));
     const QString sums = input + ".checksum";
     QByteArray text = read_file(sums);
     const QByteArray digest = sha256_hex(data);
@@ -171,10 +151,10 @@ void TstStrongChecksums::joinHoldsTheChunksAgainstTheWholeDigest()
 
 // +1, -1, -1, +1 at bytes 0, 2, 4 and 6 leaves size and sums equal; the report says they differ
 // and names each digest it compared.
-void TstStrongChecksums::compareByChecksumsSeesTheDigest()
+void TstDigestsTools::compareByChecksumsSeesTheDigest()
 {
     QTemporaryDir dir;
-    const QByteArray a = random_bytes(1000, 7);
+    const QByteArray a = random_mid_bytes(1000, 7);
     QByteArray b = a;
     b[0] = char(b[0] + 1);
     b[2] = char(b[2] - 1);
@@ -196,15 +176,14 @@ void TstStrongChecksums::compareByChecksumsSeesTheDigest()
 
 // A receiver without Quarnelbox: sha256sum checks the chunks as they come (the whole file is not
 // there yet), and after joining them with cat, the whole file too. Damage is seen by it as well.
-void TstStrongChecksums::coreutilsChecksASplitsSet()
+void TstDigestsTools::coreutilsChecksASplitsSet()
 {
     QTemporaryDir dir;
     const QString sent = dir.filePath("sent");
     const QString got = dir.filePath("got");
     QVERIFY(QDir().mkpath(sent) && QDir().mkpath(got));
-    const QByteArray data = random_bytes(2 * 1048576 + 12345, 3);
-    write_file(sent + "/movie.mkv", data);
-    QCOMPARE(run_tool(kSplitJoin, {sent + "/movie.mkv", "1", "M", "Y", sent + "/movie.mkv"}).exitCode, 0);
+    const QByteArray data = random_mid_bytes(2 * 1048576 + 12345, 3);
+    QVERIFY(make_set(sent, "movie.mkv", data, "1", "M", "Y"));
     for (const QString &name : {"movie.mkv.001", "movie.mkv.002", "movie.mkv.003", "movie.mkv.checksum"})
         QVERIFY(QFile::copy(sent + "/" + name, got + "/" + name));
     const QString sha256sum = system_tool("sha256sum");
@@ -225,7 +204,7 @@ void TstStrongChecksums::coreutilsChecksASplitsSet()
     QVERIFY2(damaged.out.contains("movie.mkv.002: FAILED\n"), damaged.out.constData());
 }
 
-void TstStrongChecksums::earlierChecksumFilesStillWork_data()
+void TstDigestsTools::earlierChecksumFilesStillWork_data()
 {
     QTest::addColumn<bool>("withDigests");
     QTest::newRow("three facts a file, as written before") << false;
@@ -234,11 +213,11 @@ void TstStrongChecksums::earlierChecksumFilesStillWork_data()
 
 // A checksum file without SHA-256 lines joins and checks as before; one where some files have a
 // SHA-256 line and some only the sums (or only the SHA-256) is fine too.
-void TstStrongChecksums::earlierChecksumFilesStillWork()
+void TstDigestsTools::earlierChecksumFilesStillWork()
 {
     QFETCH(bool, withDigests);
     QTemporaryDir dir;
-    const QByteArray data = random_bytes(10000, 11);
+    const QByteArray data = random_mid_bytes(10000, 11);
     const QList<QByteArray> parts{data.left(4096), data.mid(4096, 4096), data.mid(8192)};
     auto facts = [](const QByteArray &name, const QByteArray &bytes) {
         return "SIZE (" + name + ") = " + QByteArray::number(bytes.size()) + "\nADLER32 (" + name + ") = " +
@@ -271,7 +250,7 @@ void TstStrongChecksums::earlierChecksumFilesStillWork()
     }
 }
 
-void TstStrongChecksums::checkReadsOtherToolsFiles_data()
+void TstDigestsTools::checkReadsOtherToolsFiles_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("options");
@@ -294,7 +273,7 @@ void TstStrongChecksums::checkReadsOtherToolsFiles_data()
 
 // Files written by the common tools (names with a blank and with a backslash, which they escape),
 // read by --check: the good files OK, the damaged one FAILED, exit 5.
-void TstStrongChecksums::checkReadsOtherToolsFiles()
+void TstDigestsTools::checkReadsOtherToolsFiles()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, options);
@@ -303,7 +282,7 @@ void TstStrongChecksums::checkReadsOtherToolsFiles()
     QTemporaryDir dir;
     const QStringList names{"plain.bin", "with blank.bin", "back\\slash.bin"};
     for (int i = 0; i < names.size(); ++i)
-        write_file(dir.filePath(names[i]), random_bytes(5000 + i, 40 + i));
+        write_file(dir.filePath(names[i]), random_mid_bytes(5000 + i, 40 + i));
     QByteArray listing;
     if (program.isEmpty()) {
         listing = "; made by hand\n";
@@ -337,13 +316,13 @@ void TstStrongChecksums::checkReadsOtherToolsFiles()
 
 // Files with digests are checked two at a time; the lines still come in the file's order, each
 // with its outcome, and the exit status counts them all.
-void TstStrongChecksums::checkSideBySideReportsInOrder()
+void TstDigestsTools::checkSideBySideReportsInOrder()
 {
     QTemporaryDir dir;
     QByteArray listing;
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "f" + QByteArray::number(i);
-        const QByteArray data = random_bytes(300000 * (i % 3) + i, 60 + i);
+        const QByteArray data = random_mid_bytes(300000 * (i % 3) + i, 60 + i);
         listing += sha256_hex(data) + "  " + name + "\n";
         if (i != 2)
             write_file(dir.filePath(QString::fromLatin1(name)), i == 5 ? data + "x" : data);
@@ -360,7 +339,7 @@ void TstStrongChecksums::checkSideBySideReportsInOrder()
     QVERIFY2(lines[8].endsWith("6 OK, 1 FAILED, 1 MISSING or unreadable"), r.out.constData());
 }
 
-void TstStrongChecksums::checkRefusesUnusableLines_data()
+void TstDigestsTools::checkRefusesUnusableLines_data()
 {
     const QByteArray sha = sha256_hex("x");
     QTest::addColumn<QString>("sumsName");
@@ -386,7 +365,7 @@ void TstStrongChecksums::checkRefusesUnusableLines_data()
         << "sums.txt" << "SHA256 (f) = " + sha + "\n" + sha + " *f\n" << QByteArray("line 2: SHA256 of f given twice");
 }
 
-void TstStrongChecksums::checkRefusesUnusableLines()
+void TstDigestsTools::checkRefusesUnusableLines()
 {
     QFETCH(QString, sumsName);
     QFETCH(QByteArray, text);
@@ -402,10 +381,10 @@ void TstStrongChecksums::checkRefusesUnusableLines()
 
 // sumtally N prints the seed's three lines alone; --sha256 adds the line sha256sum --tag prints;
 // a saved checksum file has it whether asked or not, and sha256sum checks it.
-void TstStrongChecksums::sumtallyGivesTheSha256()
+void TstDigestsTools::sumtallyGivesTheSha256()
 {
     QTemporaryDir dir;
-    const QByteArray data = random_bytes(70001, 5);
+    const QByteArray data = random_mid_bytes(70001, 5);
     write_file(dir.filePath("in.bin"), data);
     const RunOptions here = in_dir(dir.path());
     const ToolRun tagged = run_tool(system_tool("sha256sum"), {"--tag", "in.bin"}, here);
@@ -429,5 +408,5 @@ void TstStrongChecksums::sumtallyGivesTheSha256()
     QCOMPARE(withCheck.exitCode, 2);
 }
 
-QTEST_GUILESS_MAIN(TstStrongChecksums)
-#include "tst_strong_checksums.moc"
+QTEST_GUILESS_MAIN(TstDigestsTools)
+#include "tst_digests_tools.moc"

@@ -1,0 +1,191 @@
+// The plain functions of console/checksum_file: the checksum file format, the names of a split's
+// chunks, and which entry of a split's checksum file is the whole file.
+#include "console/checksum_file/checksum_file.h"
+#include "console/checksum_file/split_set.h"
+#include "console/cli/errors.h"
+#include "tests/console/listed_entries.h"
+#include "tests/console/test_files.h"
+#include "tests/console/tool_error.h"
+
+#include <QtTest>
+
+#include <optional>
+
+using namespace quarnel;
+
+class TstChecksumFile : public QObject {
+    Q_OBJECT
+private slots:
+    void chunkNames_data();
+    void chunkNames();
+    void chunkNamesOfASet_data();
+    void chunkNamesOfASet();
+    void wholeFileOfASplit_data();
+    void wholeFileOfASplit();
+    void checksumFileRoundTrip_data();
+    void checksumFileRoundTrip();
+    void checksumFileErrors_data();
+    void checksumFileErrors();
+    void checksumFileRefusedAtItsFirstLongLine();
+};
+
+void TstChecksumFile::chunkNames_data()
+{
+    QTest::addColumn<qulonglong>("index");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first") << 1ull << "v.avi.001";
+    QTest::newRow("tenth") << 10ull << "v.avi.010";
+    QTest::newRow("last three-digit") << 999ull << "v.avi.999";
+    QTest::newRow("past 999") << 1000ull << "v.avi.1000";
+    QTest::newRow("far") << 123456ull << "v.avi.123456";
+}
+
+void TstChecksumFile::chunkNames()
+{
+    QFETCH(qulonglong, index);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(chunk_name("v.avi", index)), name);
+    QVERIFY(ends_with_001(chunk_name("/a b/v.avi", 1)));
+    QCOMPARE(strip_001(chunk_name("/a b/v.avi", 1)), std::string("/a b/v.avi"));
+    QCOMPARE(strip_001("/d/v.avi"), std::string("/d/v.avi"));
+    QVERIFY(!ends_with_001("/d/.001"));
+    QVERIFY(!ends_with_001(".001"));
+    QVERIFY(!ends_with_001("/d/v.001.avi"));
+}
+
+void TstChecksumFile::chunkNamesOfASet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("chunk"); // a name chunk_name() gives for the base "v.avi"
+    QTest::newRow(".001") << "v.avi.001" << true;
+    QTest::newRow(".999") << "v.avi.999" << true;
+    QTest::newRow(".1000") << "v.avi.1000" << true;
+    QTest::newRow(".000") << "v.avi.000" << false;
+    QTest::newRow("four digits with a zero first") << "v.avi.0004" << false;
+    QTest::newRow("two digits") << "v.avi.01" << false;
+    QTest::newRow("letters") << "v.avi.00a" << false;
+    QTest::newRow("another base") << "w.avi.001" << false;
+    QTest::newRow("base alone") << "v.avi" << false;
+    QTest::newRow("checksum file") << "v.avi.checksum" << false;
+}
+
+void TstChecksumFile::chunkNamesOfASet()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, chunk);
+    QCOMPARE(is_chunk_name(name.toStdString(), "v.avi"), chunk);
+    if (chunk) {
+        const uint64_t index = name.mid(6).toULongLong();
+        QCOMPARE(QString::fromStdString(chunk_name("v.avi", index)), name);
+    }
+}
+
+void TstChecksumFile::wholeFileOfASplit_data()
+{
+    QTest::addColumn<std::vector<ChecksumEntry>>("listed");
+    QTest::addColumn<QString>("checksumFile");
+    QTest::addColumn<int>("whole"); // the whole file's entry; -1: not a split's set
+    const auto chunk1 = entry("v.001", 2), chunk2 = entry("v.002", 2);
+    QTest::newRow("a split's set") << std::vector{entry("orig.bin", 4), chunk1, chunk2} << "d/v.checksum" << 0;
+    QTest::newRow("whole file last") << std::vector{chunk1, chunk2, entry("../in/orig", 4)} << "v.checksum"
+                                     << 2;
+    QTest::newRow("chunks written ./v.001") << std::vector{entry("o", 4), entry("./v.001", 4)} << "v.checksum"
+                                            << 0;
+    QTest::newRow("chunks only") << std::vector{chunk1, chunk2} << "v.checksum" << -1;
+    QTest::newRow("two files besides the chunks")
+        << std::vector{entry("a", 2), entry("b", 2), chunk1} << "v.checksum" << -1;
+    QTest::newRow("no chunk") << std::vector{entry("orig.bin", 4)} << "v.checksum" << -1;
+    QTest::newRow("chunks of another base") << std::vector{entry("o", 4), entry("w.001", 4)} << "v.checksum"
+                                            << -1;
+    QTest::newRow("not named .checksum") << std::vector{entry("o", 4), chunk1} << "v.check" << -1;
+    // A list made by hand that happens to name a chunk is not taken for a split's set.
+    QTest::newRow("sizes do not add up") << std::vector{entry("orig.bin", 5), chunk1, chunk2} << "v.checksum" << -1;
+    QTest::newRow("a chunk number left out") << std::vector{entry("o", 4), chunk1, entry("v.003", 2)}
+                                             << "v.checksum" << -1;
+    QTest::newRow("chunks from .002") << std::vector{entry("o", 2), chunk2} << "v.checksum" << -1;
+}
+
+void TstChecksumFile::wholeFileOfASplit()
+{
+    QFETCH(std::vector<ChecksumEntry>, listed);
+    QFETCH(QString, checksumFile);
+    QFETCH(int, whole);
+    const std::optional<size_t> found = whole_file_entry(listed, checksumFile.toStdString());
+    QCOMPARE(found ? int(*found) : -1, whole);
+}
+
+void TstChecksumFile::checksumFileRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "video.avi";
+    QTest::newRow("blanks and quotes") << "my \"best\" (cut) = final.avi";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Fähre über Øresund.mkv");
+    QTest::newRow("backslash") << "a\\b";
+    QTest::newRow("line break") << "two\nlines\r";
+    QTest::newRow("tab and escape sequence") << "a\tb\x1b[31mc";
+    QTest::newRow("backslash and n") << "x\\ny";
+}
+
+void TstChecksumFile::checksumFileRoundTrip()
+{
+    QFETCH(QString, name);
+    const std::vector<ChecksumEntry> entries{{name.toStdString(), {5000000000ull, 0x0a1b2c3d, 0xf04fc729}},
+                                             {"v.001", {0, 1, 0}}};
+    const std::string text = format_checksum_entries(entries);
+    const ParsedChecksums parsed = parse_checksum_text(text);
+    QCOMPARE(QString::fromStdString(parsed.error), QString());
+    QVERIFY(parsed.entries == entries);
+    // Written by Windows tools: CR LF line ends and upper-case hex are read alike.
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    crlf.replace(crlf.find("0a1b2c3d"), 8, "0A1B2C3D");
+    if (name.indexOf('\n') < 0 && name.indexOf('\r') < 0)
+        QVERIFY(parse_checksum_text(crlf).entries == entries);
+    // Lines as printed (names escaped as shown, no control byte) read back alike, and so does a
+    // file that an editor saved with a byte-order mark.
+    const std::string shown = format_checksum_entries(entries, NameEscapes::Display);
+    for (char c : shown)
+        QVERIFY(c == '\n' || uint8_t(c) >= 0x20);
+    QVERIFY(parse_checksum_text(shown).entries == entries);
+    QVERIFY(parse_checksum_text("\xef\xbb\xbf" + text).entries == entries);
+}
+
+void TstChecksumFile::checksumFileErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing fact") << "SIZE (a) = 1\nADLER32 (a) = 00000001\n";
+    QTest::newRow("bad hex") << "SIZE (a) = 1\nADLER32 (a) = 0000000g\nFLETCHER32 (a) = 00000000\n";
+    QTest::newRow("short hex") << "SIZE (a) = 1\nADLER32 (a) = 1\nFLETCHER32 (a) = 00000000\n";
+    QTest::newRow("bad size") << "SIZE (a) = -1\nADLER32 (a) = 00000001\nFLETCHER32 (a) = 00000000\n";
+    QTest::newRow("unknown tag") << "MD5 (a) = 00000001\n";
+    QTest::newRow("not tagged") << "00000001  a\n";
+    QTest::newRow("twice") << "SIZE (a) = 1\nSIZE (a) = 2\n";
+    QTest::newRow("NUL in a name") << QString("SIZE (a") + QChar(0) + "b) = 1\n";
+    QTest::newRow("name past PATH_MAX") << "SIZE (" + QString(4097, 'n') + ") = 1\n";
+    QTest::newRow("unknown escape") << "\\SIZE (a\\qb) = 1\n";
+    QTest::newRow("cut hex escape") << "\\SIZE (a\\x4) = 1\n";
+    QTest::newRow("byte-order mark past the start") << "# x\n\xef\xbb\xbfSIZE (a) = 1\n";
+}
+
+void TstChecksumFile::checksumFileErrors()
+{
+    QFETCH(QString, text);
+    const ParsedChecksums parsed = parse_checksum_text(text.toStdString());
+    QVERIFY(!parsed.error.empty());
+    QVERIFY(parsed.entries.empty());
+}
+
+void TstChecksumFile::checksumFileRefusedAtItsFirstLongLine()
+{
+    // One line four times longer than any name can take: refused with its first bytes, never quoted.
+    QTemporaryDir dir;
+    write_file(dir.filePath("huge.checksum"), "SIZE (" + QByteArray(4 * kMaxChecksumLine, 'x'));
+    const auto [code, message] = error_of([&] { read_checksum_file(path_of(dir, "huge.checksum")); });
+    QCOMPARE(code, int(kExitChecksumFile));
+    QVERIFY2(message.contains("a line is longer than"), qPrintable(message));
+    QVERIFY(message.size() < 200);
+}
+
+QTEST_GUILESS_MAIN(TstChecksumFile)
+#include "tst_checksum_file.moc"
