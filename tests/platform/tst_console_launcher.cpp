@@ -562,7 +562,9 @@ void TestConsoleLauncher::terminalOutcome()
     if (!message.isEmpty())
         QCOMPARE(terminalFailureMessage(start.terminal, u("console/sumtally"), outcome),
                  QString(message).replace(u("$T"), start.terminal));
-    QCOMPARE(QFile::exists(record_) || state != int(TerminalOutcome::State::Started), true);
+    // The script marks its start before it runs the tool, so the tool's record may come a little later.
+    if (state == int(TerminalOutcome::State::Started))
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record_), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD, 5000);
     QDir(start.watchFolder).removeRecursively();
 }
