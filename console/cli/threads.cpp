@@ -4,6 +4,7 @@
 #include "console/cli/tool_main.h"
 
 #include <atomic>
+#include <exception>
 #include <system_error>
 
 namespace quarnel {
@@ -34,6 +35,30 @@ std::optional<std::thread> try_start_thread(const char *what, std::function<void
         note_once(what, "out of memory");
     }
     return std::nullopt;
+}
+
+void run_on_two_threads(const char *what, const std::function<void()> &work)
+{
+    std::exception_ptr theirs;
+    std::optional<std::thread> helper = try_start_thread(what, [&] {
+        try {
+            work();
+        } catch (...) {
+            theirs = std::current_exception();
+        }
+    });
+    std::exception_ptr mine;
+    try {
+        work();
+    } catch (...) {
+        mine = std::current_exception();
+    }
+    if (helper)
+        helper->join();
+    if (mine)
+        std::rethrow_exception(mine);
+    if (theirs)
+        std::rethrow_exception(theirs);
 }
 
 } // namespace quarnel

@@ -14,4 +14,9 @@ namespace quarnel {
 // had) only ends the thread, and the caller's share of the work goes on.
 std::optional<std::thread> try_start_thread(const char *what, std::function<void()> fn);
 
+// Runs `work` here and at the same time on a second thread (started as try_start_thread does, so
+// without one this thread does all of it); the two share their jobs through what `work` reads.
+// Rethrows the first failure, this thread's before the other's, once both are done.
+void run_on_two_threads(const char *what, const std::function<void()> &work);
+
 } // namespace quarnel

@@ -16,43 +16,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace quarnel {
 
 namespace {
-
-// Runs `work` here and on a second thread, both taking their jobs from a common count, and
-// rethrows the first failure once both are done. Where no second thread can start (low memory),
-// this one does all the work. (A thread for each chunk cost more than small chunks take to copy.)
-void share_work(const std::function<void()> &work)
-{
-    std::exception_ptr theirs;
-    std::optional<std::thread> helper = try_start_thread("a second copying thread", [&] {
-        try {
-            work();
-        } catch (...) {
-            theirs = std::current_exception();
-        }
-    });
-    std::exception_ptr mine;
-    try {
-        work();
-    } catch (...) {
-        mine = std::current_exception();
-    }
-    if (helper)
-        helper->join();
-    if (mine)
-        std::rethrow_exception(mine);
-    if (theirs)
-        std::rethrow_exception(theirs);
-}
 
 // Every chunk is kept under a temporary name until all are complete; this bounds that list.
 constexpr uint64_t kMaxChunks = 1000000;
@@ -241,7 +211,8 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
             }
         }
     };
-    share_work(work);
+    // (A thread for each chunk cost more than small chunks take to copy.)
+    run_on_two_threads("a second copying thread", work);
     for (uint64_t i = 0; i < sums.size(); ++i) {
         made.entries.push_back({file_name_part(targets[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);

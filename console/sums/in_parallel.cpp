@@ -6,8 +6,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <optional>
-#include <thread>
 
 namespace quarnel {
 
@@ -29,14 +27,10 @@ void for_each_in_parallel(size_t count, unsigned threads, const std::function<vo
             }
         }
     };
-    if (threads > 1 && count > 1 && usable_processors() > 1) {
-        std::optional<std::thread> helper = try_start_thread("a second checking thread", work);
+    if (threads > 1 && count > 1 && usable_processors() > 1)
+        run_on_two_threads("a second checking thread", work);
+    else
         work();
-        if (helper)
-            helper->join();
-    } else {
-        work();
-    }
     if (error)
         std::rethrow_exception(error);
 }
