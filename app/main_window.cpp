@@ -203,7 +203,7 @@ void MainWindow::placeToolTabs()
         auto* button = new PictureButton(toolTabs_);
         button->setObjectName(QLatin1String(face.buttonName));
         button->setGeometry(toolButtonRect(number).translated(-area.topLeft()));
-        button->setPictureFile(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(face.pictureName)));
+        button->setPictureFile(builtInButtonPicture(tool));
         button->setAccessibleName(QString::fromUtf8(face.accessibleName));
         button->setToolTip(QString::fromUtf8(face.toolTip));
         button->setHint(QString::fromUtf8(face.hint));

@@ -1,7 +1,7 @@
 // The floor of the front end's start-up in bench/run: the window's own forms, every control of them
 // built (the picture buttons, a panel a tool, all but Split's hidden), its pictures decoded, and
-// shown, without any of the front end's logic. bench/run times it as it times quarnelbox: from exec to the first flush
-// of the window.
+// shown, without any of the front end's logic. bench/run times it as it times quarnelbox: from exec
+// to the first flush of the window.
 #include "ui_checksum_panel.h"
 #include "ui_compare_panel.h"
 #include "ui_join_panel.h"
@@ -23,10 +23,9 @@ int main(int argc, char* argv[])
     Ui::MainWindow form;
     form.setupUi(&window);
     for (quarnel::Tool tool : quarnel::kTools) {
-        const quarnel::ToolFace& face = quarnel::toolFace(tool);
         auto* button = new quarnel::PictureButton(&window);
-        button->setGeometry(quarnel::toolButtonRect(face.buttonNumber));
-        button->setPictureFile(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(face.pictureName)));
+        button->setGeometry(quarnel::toolButtonRect(quarnel::toolFace(tool).buttonNumber));
+        button->setPictureFile(quarnel::builtInButtonPicture(tool));
     }
     // One form a tool.
     static_assert(quarnel::kTools.size() == 4, "build the new tool's panel form here too");

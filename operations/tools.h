@@ -86,6 +86,12 @@ inline const ToolFace& toolFace(Tool tool)
     return toolDescriptor(tool).face;
 }
 
+// The resource path of the tool's built-in button picture (the program picks "@2x" beside it).
+inline QString builtInButtonPicture(Tool tool)
+{
+    return QStringLiteral(":/pictures/%1.png").arg(QLatin1String(toolFace(tool).pictureName));
+}
+
 // The tool whose picture button has this number, or nothing.
 std::optional<Tool> toolOfButton(int number);
 

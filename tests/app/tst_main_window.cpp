@@ -107,7 +107,7 @@ void TestMainWindow::startState()
     QCOMPARE(toolButtons(form), byNumber);
     for (Tool tool : kTools) {
         const ToolFace& face = toolFace(tool);
-        const QImage builtIn(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(face.pictureName)));
+        const QImage builtIn(builtInButtonPicture(tool));
         QVERIFY2(!builtIn.isNull(), face.pictureName);
         QCOMPARE(builtIn.size(), QSize(110, 30));
         QCOMPARE(ui.button(tool)->picture().toImage(), builtIn.convertToFormat(ui.button(tool)->picture().toImage().format()));
