@@ -133,8 +133,7 @@ void MainWindow::ensureAllPanels()
 // Handlers of the panels' own controls, bound as the panel is built.
 void MainWindow::bindPanel(Tool tool)
 {
-    connect(widgetsOf(tool).start, &QPushButton::clicked, this,
-            [this, tool] { runGuarded([this, tool] { runRequest(tool); }); });
+    connect(widgetsOf(tool).start, &QPushButton::clicked, this, guarded(&MainWindow::runRequest, tool));
     if (tool == Tool::Compare) {
         compare_.FileNameEdit2->placeBrowseButton();
         compare_.FileNameEdit2->setChooser(
@@ -235,17 +234,11 @@ void MainWindow::bindHandlers()
         PictureButton* button = widgetsOf(tool).button;
         connect(button, &PictureButton::lookChanged, this,
                 [this, tool](ButtonLook look) { runGuarded([this, tool, look] { showButtonLook(tool, look); }); });
-        connect(button, &PictureButton::clicked, this,
-                [this, tool] { runGuarded([this, tool] { selectTool(tool); }); });
+        connect(button, &PictureButton::clicked, this, guarded(&MainWindow::selectTool, tool));
     }
     connect(form_.LabelAbout, &ClickLabel::clicked, this, guarded(&MainWindow::showAbout));
     connect(form_.skin_label, &ClickLabel::clicked, this, guarded(&MainWindow::chooseSkin));
     connect(form_.FileNameEdit1, &FileNameEdit::acceptFileName, this, guarded(&MainWindow::inputFilePicked));
-}
-
-std::function<void()> MainWindow::guarded(void (MainWindow::*handler)())
-{
-    return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
 }
 
 // Qt cannot carry an exception through its event dispatch, so an error that a handler does not

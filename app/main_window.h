@@ -96,8 +96,12 @@ private:
     void bindHandlers();
     // Runs a handler; an error it does not handle itself goes to the error box.
     void runGuarded(const std::function<void()>& handler);
-    // A slot for connect that runs the named handler guarded.
-    std::function<void()> guarded(void (MainWindow::*handler)());
+    // A slot for connect that runs the named handler, with these arguments, guarded.
+    template <typename... Arguments>
+    std::function<void()> guarded(void (MainWindow::*handler)(Arguments...), Arguments... arguments)
+    {
+        return [this, handler, arguments...] { runGuarded([&] { (this->*handler)(arguments...); }); };
+    }
 
     void enterStartState();
     void composeCommandLines();
