@@ -35,12 +35,6 @@ std::string random_hex()
     return hex;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool ends_with(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // This run's lock in `folder`, taken at the first name it needs there. A tag that a lock of
 // another run already has is given up for a fresh one.
 const RunLock &lock_in(const std::string &folder)
@@ -100,8 +94,8 @@ size_t remove_leftovers(const std::string &folder, const std::string &label)
         return 0;
     size_t removed = 0;
     for (const std::string &name : names) {
-        if (name.size() != kPrefix.size() + kTagLength + kLock.size() || !starts_with(name, kPrefix) ||
-            !ends_with(name, kLock))
+        if (name.size() != kPrefix.size() + kTagLength + kLock.size() || !name.starts_with(kPrefix) ||
+            !name.ends_with(kLock))
             continue;
         NativeFile file = kNoFile;
         if (native::lock_if_free(folder + name, file).failed())
@@ -112,7 +106,7 @@ size_t remove_leftovers(const std::string &folder, const std::string &label)
             continue;
         const std::string parts = std::string(kPrefix) + name.substr(kPrefix.size(), kTagLength) + "-";
         for (const std::string &part : names)
-            if (starts_with(part, parts) && ends_with(part, kPart) && !native::remove(folder + part).failed())
+            if (part.starts_with(parts) && part.ends_with(kPart) && !native::remove(folder + part).failed())
                 ++removed;
         if (!native::remove(folder + name).failed())
             ++removed;
