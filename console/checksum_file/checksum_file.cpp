@@ -87,16 +87,6 @@ std::string line(std::string_view tag, const std::string &name, const std::strin
     return out.append(") = ").append(value).append("\n");
 }
 
-bool ends_with_any_case(const std::string &s, std::string_view end)
-{
-    if (s.size() < end.size())
-        return false;
-    for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) != end[i])
-            return false;
-    return true;
-}
-
 std::string lower(std::string s)
 {
     for (char &c : s)
@@ -125,7 +115,7 @@ std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries, N
 ChecksumParser::ChecksumParser(const std::string &fileName)
 {
     const std::string name = lower(fileName.substr(fileName.find_last_of("/\\") + 1));
-    sfv_ = ends_with_any_case(name, ".sfv");
+    sfv_ = name.ends_with(".sfv");  // in any case, as the name is lowered
     if (name.find("sha512") != std::string::npos)
         wideDigest_ = fact_of_digest(digest_slot("SHA512"));
     else if (name.find("b2") != std::string::npos || name.find("blake2") != std::string::npos)
