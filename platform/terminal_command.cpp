@@ -1,5 +1,8 @@
 #include "platform/terminal_command.h"
 
+#include "operations/path_parts.h"
+#include "operations/platform_profile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,10 +151,10 @@ bool speaksWayland(TerminalKind kind)
 
 QString terminalTitle(const QString& toolName, const QString& file)
 {
-    const auto fileNamePart = [](const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); };
-    QString title = fileNamePart(toolName);
+    // Terminals are started on POSIX systems only.
+    QString title = fileNamePart(toolName, posixProfile());
     if (!file.isEmpty())
-        title += QStringLiteral(": ") + fileNamePart(file);
+        title += QStringLiteral(": ") + fileNamePart(file, posixProfile());
     for (QChar& c : title) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || c.isSurrogate())
