@@ -13,9 +13,8 @@ namespace quarnel {
 
 namespace {
 
-// A picture button: a page tab, selected while its panel is shown, pressed as a button is. (The
-// program's picture buttons are its tool tabs; an interface is kept from the button's creation on,
-// before it joins its strip.)
+// A picture button: a page tab, selected while its panel is shown, pressed as a button is (the
+// program's picture buttons are its tool tabs).
 class PageTabInterface : public QAccessibleWidget {
 public:
     explicit PageTabInterface(PictureButton* button) : QAccessibleWidget(button, QAccessible::PageTab) {}
