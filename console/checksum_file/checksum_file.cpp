@@ -94,11 +94,6 @@ std::string lower(std::string s)
     return s;
 }
 
-bool all_hex(std::string_view s)
-{
-    return !s.empty() && s.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-}
-
 } // namespace
 
 std::string format_checksum_entries(const std::vector<ChecksumEntry> &entries, NameEscapes escapes)

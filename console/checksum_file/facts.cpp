@@ -138,8 +138,12 @@ bool fact_value_fits(const ChecksumFact &fact, const std::string &value)
         const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
         return !value.empty() && ec == std::errc() && p == value.data() + value.size();
     }
-    return value.size() == fact.hexDigits &&
-           value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    return value.size() == fact.hexDigits && all_hex(value);
+}
+
+bool all_hex(std::string_view s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
 std::string fact_differences(const Sums &got, const Sums &listed, FactSet facts)

@@ -52,6 +52,8 @@ FactSet size_fact();
 
 // Is `value` of the row's form (decimal digits, or exactly its width in hex)?
 bool fact_value_fits(const ChecksumFact &fact, const std::string &value);
+// Hex digits, of either case, and at least one.
+bool all_hex(std::string_view s);
 
 // "0a1b2c3d"
 std::string hex8(uint32_t value);
