@@ -1,6 +1,7 @@
 #include "console/cli/args.h"
 
 #include <limits>
+#include <string_view>
 
 namespace quarnel {
 
@@ -65,8 +66,41 @@ std::variant<uint64_t, std::string> parse_chunk_size(const std::string &size, co
     return value * factor;
 }
 
+namespace {
+
+// "--recovery PERCENT" before a split's words, "--repair FILE" alone: always the options, as
+// "--check" is (a chunk named so is "./--repair").
+constexpr std::string_view kRecoveryWord = "--recovery", kRepairWord = "--repair";
+
+} // namespace
+
 Parsed<SplitJoinOptions> parse_split_join(const std::vector<std::string> &args)
 {
+    if (!args.empty() && args[0] == kRepairWord) {
+        Parsed<SplitJoinOptions> r;
+        if (args.size() != 2)
+            r.error = "--repair takes one recovery file (NAME.par2)";
+        else if ((r.error = nonempty_path(args[1], "the recovery file")).empty())
+            r.options = RepairOptions{args[1]};
+        return r;
+    }
+    if (!args.empty() && args[0] == kRecoveryWord) {
+        Parsed<SplitJoinOptions> r;
+        const std::string percent = args.size() > 1 ? args[1] : std::string();
+        const bool digits = !percent.empty() && percent.size() <= 3 &&
+                            percent.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned value = digits ? unsigned(std::stoul(percent)) : 0;
+        if (value < 1 || value > 100) {
+            r.error = "--recovery takes a whole number from 1 to 100 (PERCENT), not \"" + percent + "\"";
+            return r;
+        }
+        r = parse_split_join(std::vector<std::string>(args.begin() + 2, args.end()));
+        if (r.error.empty() && r.special == Special::None && std::holds_alternative<SplitOptions>(r.options))
+            std::get<SplitOptions>(r.options).recoveryPercent = value;
+        else if (r.error.empty())
+            r.error = "--recovery PERCENT goes before the 5 words of a split";
+        return r;
+    }
     Parsed<SplitJoinOptions> r;
     r.special = special_of(args);
     if (r.special != Special::None)

@@ -1,6 +1,9 @@
 #include "console/recovery/field.h"
 
+// gf-complete is a C library whose header declares no C linkage.
+extern "C" {
 #include <gf_complete.h>
+}
 
 #include <algorithm>
 #include <climits>

@@ -9,6 +9,7 @@
 #include "console/files/output_plan.h"
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
+#include "console/recovery/split_recovery.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 #include "console/sums/digests_in_order.h"
@@ -42,6 +43,7 @@ struct SplitPlan {
     // Chunks of an earlier, longer split would be joined with the new ones, and an old checksum
     // file would fail the new set: both belong to the set being replaced.
     std::vector<std::string> stale;
+    std::optional<par2::SplitRecovery> recovery; // --recovery: the PAR2 set beside the chunks
 };
 
 SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
@@ -87,6 +89,13 @@ SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
         plan.stale.push_back(chunk_name(o.output, i));
     if (!o.saveChecksum && entry_exists(plan.sumPath))
         plan.stale.push_back(plan.sumPath);
+    // An old recovery set describes the old chunks: it goes with them, as far as the new one
+    // does not take its names.
+    if (o.recoveryPercent)
+        plan.recovery = par2::plan_split_recovery(o.output, plan.size, o.chunkSize, o.recoveryPercent);
+    for (const std::string &old : par2::old_recovery_files(o.output, plan.recovery ? plan.recovery->paths
+                                                                                      : std::vector<std::string>()))
+        plan.stale.push_back(old);
     return plan;
 }
 
@@ -99,6 +108,8 @@ OutputPlan prepare_split(const SplitPlan &plan, const InputFile &in)
         targets.push_back(chunk_name(plan.base, i));
     if (plan.saveChecksum)
         targets.push_back(plan.sumPath);
+    if (plan.recovery)
+        targets.insert(targets.end(), plan.recovery->paths.begin(), plan.recovery->paths.end());
     OutputPlan outputs(std::move(targets), plan.stale,
                        {source_input(in, "is the input itself; choose another output name")});
     outputs.confirm(kSplitJoinName);
@@ -241,6 +252,17 @@ int split_file(const SplitOptions &o)
         write_text(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
         order.push_back(made.outs.back().get());
     }
+    // The recovery set from the input (the chunks' bytes), put in place before the chunks.
+    std::vector<std::unique_ptr<TempOutput>> recoveryOuts;
+    if (plan.recovery) {
+        std::vector<TempOutput *> outs;
+        for (const std::string &path : plan.recovery->paths)
+            outs.push_back(recoveryOuts.emplace_back(outputs.create(path)).get());
+        par2::write_split_recovery(*plan.recovery, in, o.chunkSize,
+                                   {outputs.targets().begin(), outputs.targets().begin() + plan.count}, outs);
+        in.check_unchanged();
+        order.insert(order.begin(), outs.begin(), outs.end());
+    }
     // All or nothing, and the first chunk last: a join that finds it finds the whole set with
     // its checksum file; one that comes earlier finds no first chunk.
     for (uint64_t i = plan.count; i-- > 0;)
@@ -255,7 +277,8 @@ int split_file(const SplitOptions &o)
     print_out(kSplitJoinName + ": split " + shown_name(o.input) + " (" + format_bytes(plan.size) +
               ") into " + count_of(plan.count, "chunk") + ", " + chunks +
               format_text(", in %.2f s (%s)", secs, format_rate(plan.size, secs).c_str()) +
-              (o.saveChecksum ? ", checksums in " + shown_name(plan.sumPath) : "") + "\n");
+              (o.saveChecksum ? ", checksums in " + shown_name(plan.sumPath) : "") +
+              (plan.recovery ? par2::split_recovery_summary(*plan.recovery) : "") + "\n");
     return kExitOk;
 }
 
