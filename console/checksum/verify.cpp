@@ -9,6 +9,7 @@
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
+#include "console/recovery/repair.h"
 #include "console/sums/in_parallel.h"
 #include "console/sums/sum_file.h"
 
@@ -91,6 +92,9 @@ Checked check_one(const ChecksumEntry &e, const std::string &path, bool sideBySi
 
 int verify_listed_files(const std::string &checkFile)
 {
+    // A PAR2 set is one more kind of checksum file: its slice checksums say what is damaged.
+    if (par2::is_recovery_file(checkFile))
+        return par2::check_recovery_set(checkFile);
     const ParsedChecksums parsed = read_checksum_file(InputFile(checkFile, kExitChecksumFile));
     if (!parsed.error.empty())
         throw ToolError{kExitChecksumFile, shown_name(checkFile) + ": " + parsed.error};

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <numeric>
 
 namespace quarnel::par2 {
 
@@ -183,7 +184,12 @@ int check_recovery_set(const std::string &setFile)
     const auto started = std::chrono::steady_clock::now();
     const ReadAndScanned r = read_and_scan(setFile);
     size_t ok = 0, failed = 0, missing = 0;
-    for (size_t f = 0; f < r.scan.files.size(); ++f) {
+    // In the order of their names (a split's chunks in order), not of the set's file IDs.
+    std::vector<size_t> byName(r.scan.files.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](size_t a, size_t b) { return r.set.files[a].desc.name < r.set.files[b].desc.name; });
+    for (const size_t f : byName) {
         const ScannedFile &s = r.scan.files[f];
         const std::string shown = shown_name(r.set.files[f].desc.name);
         switch (s.health) {
@@ -208,18 +214,19 @@ int check_recovery_set(const std::string &setFile)
         }
     }
     const SetScan &scan = r.scan;
-    std::string verdict;
-    if (scan.missingSlices == 0)
-        verdict = "the set is whole (" + count_of(scan.recoverySlices, "recovery slice") + " found)";
-    else if (scan.repairable())
-        verdict = "can be repaired: " + std::to_string(scan.missingSlices) + " slices lost, " +
-                  std::to_string(scan.recoverySlices) + " recovery slices found";
-    else
-        verdict = "cannot be repaired: " + shortfall(scan.missingSlices, scan.recoverySlices);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     print_out(kChecksumToolName() + ": " + count_of(r.set.files.size(), "file") + format_text(" checked in %.2f s: ", secs) +
               std::to_string(ok) + " OK, " + std::to_string(failed) + " FAILED, " + std::to_string(missing) +
-              " MISSING or unreadable; " + verdict + "\n");
+              " MISSING or unreadable\n");
+    std::string verdict;
+    if (scan.missingSlices == 0)
+        verdict = "nothing to repair (" + count_of(scan.recoverySlices, "recovery slice") + " found)";
+    else if (scan.repairable())
+        verdict = "can be repaired (" + std::to_string(scan.missingSlices) + " slices lost, " +
+                  std::to_string(scan.recoverySlices) + " recovery slices found)";
+    else
+        verdict = "cannot be repaired: " + shortfall(scan.missingSlices, scan.recoverySlices);
+    print_out(kChecksumToolName() + ": " + shown_name(setFile) + ": " + verdict + "\n");
     if (failed)
         return kExitVerify;
     return missing ? kExitInput : kExitOk;

@@ -1,0 +1,195 @@
+#include "console/recovery/join_damage.h"
+
+#include "common/console_tools.h"
+#include "console/checksum_file/checksum_file.h"
+#include "console/checksum_file/split_set.h"
+#include "console/cli/console_io.h"
+#include "console/cli/errors.h"
+#include "console/cli/printable.h"
+#include "console/cli/progress.h"
+#include "console/cli/tool_main.h"
+#include "console/files/file_io.h"
+#include "console/files/output_plan.h"
+#include "console/files/paths.h"
+#include "console/files/set_members.h"
+#include "console/recovery/create.h"
+#include "console/recovery/rebuild.h"
+#include "console/recovery/repair.h"
+#include "console/recovery/scan.h"
+#include "console/sums/sum_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace quarnel::par2 {
+
+namespace {
+
+std::string tool_name() { return std::string(console_tool_name(ConsoleTool::SplitJoin)); }
+
+// The chunk number of `name` in the set of baseName, 0 when it is none.
+uint64_t chunk_number(const std::string &name, const std::string &baseName)
+{
+    if (!is_chunk_name(name, baseName))
+        return 0;
+    return std::stoull(name.substr(baseName.size() + 1));
+}
+
+} // namespace
+
+bool has_recovery_set(const std::string &base) { return look_up(base + ".par2").found; }
+
+int join_through_damage(const std::string &base, const std::string &output, bool outputIsMember)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const std::string setPath = base + ".par2", baseName = file_name_part(base);
+    std::vector<std::string> notes;
+    const RecoverySet set = read_recovery_set(setPath, notes);
+    for (const std::string &n : notes)
+        print_note(n);
+    check_set_usable(set, setPath);
+    // The set must list the chunks .001 to .N, each once.
+    std::vector<size_t> order(set.files.size()); // chunk i (from 0) is set.files[order[i]]
+    std::vector<bool> seen(set.files.size(), false);
+    for (size_t f = 0; f < set.files.size(); ++f) {
+        const uint64_t n = chunk_number(set.files[f].desc.name, baseName);
+        if (n == 0 || n > set.files.size() || seen[n - 1])
+            throw ToolError{kExitChecksumFile, shown_name(setPath) + ": lists " + shown_name(set.files[f].desc.name) +
+                                                   ", which is not one of the chunks " +
+                                                   shown_name(chunk_name(base, 1)) + " to " +
+                                                   shown_name(chunk_name(base, set.files.size())) +
+                                                   "; nothing written"};
+        seen[n - 1] = true;
+        order[n - 1] = f;
+    }
+    if (const std::vector<uint64_t> later = chunks_after(base, set.files.size()); !later.empty())
+        throw ToolError{kExitVerify, shown_name(chunk_name(base, later.front())) + ": not listed in " +
+                                         shown_name(setPath) + "; remove or move it to join the listed chunks"};
+
+    // The checksum file, when there is one, must describe the same chunks.
+    const std::string sumPath = set_checksum_path(base);
+    std::unique_ptr<InputFile> sumFile;
+    std::optional<ChecksumEntry> whole;
+    if (entry_exists(sumPath)) {
+        sumFile = std::make_unique<InputFile>(sumPath, kExitChecksumFile);
+        const ParsedChecksums parsed = read_checksum_file(*sumFile);
+        if (!parsed.error.empty())
+            throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + parsed.error};
+        const std::optional<size_t> w = whole_file_entry(parsed.entries, sumPath);
+        if (!w || parsed.entries.size() != set.files.size() + 1)
+            throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": does not list the chunks that " +
+                                                   shown_name(setPath) + " lists; nothing written"};
+        whole = parsed.entries[*w];
+        for (const ChecksumEntry &e : parsed.entries) {
+            const uint64_t n = chunk_number(normal_name(e.name), baseName);
+            if (n && (e.facts & size_fact()) && e.sums.size != set.files[order[n - 1]].desc.length)
+                throw ToolError{kExitChecksumFile, shown_name(sumPath) + " and " + shown_name(setPath) +
+                                                       " give " + shown_name(e.name) +
+                                                       " different sizes; nothing written"};
+        }
+    }
+
+    const SetScan scan = [&] {
+        uint64_t total = 0;
+        for (const ListedFile &f : set.files)
+            total += f.desc.length;
+        Progress progress("scanning", total);
+        SetScan s = scan_set(set, folder_part(setPath), [&](uint64_t n) { progress.add(n); });
+        progress.finish();
+        return s;
+    }();
+
+    // No output may replace a chunk, the checksum file or a file of the recovery set.
+    std::vector<KeptInput> inputs;
+    for (const ScannedFile &s : scan.files)
+        inputs.push_back({s.path, s.in ? std::optional(s.in->id()) : std::nullopt,
+                          "is one of the chunks; choose another output", s.in ? s.in->mode() : mode_t(07777),
+                          s.in ? s.in->group() : 0});
+    inputs.push_back({sumPath, sumFile ? std::optional(sumFile->id()) : std::nullopt,
+                      "is the checksum file; choose another output"});
+    for (const std::string &v : set.volumes) {
+        const EntryInfo e = look_up(v);
+        inputs.push_back({v, e.found ? std::optional(e.id) : std::nullopt,
+                          "is a file of the recovery set; choose another output"});
+    }
+    OutputPlan plan({output}, {}, inputs);
+    if (outputIsMember)
+        throw ToolError{kExitUsage, shown_name(output) + ": is named as a member of the set " +
+                                        shown_name(chunk_name(base, 1)) +
+                                        " belongs to, which a later join would take in; choose another output"};
+
+    std::vector<size_t> bad; // chunk numbers (from 1) missing or damaged
+    bool damaged = false;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (scan.files[order[i]].health != FileHealth::Whole) {
+            bad.push_back(i + 1);
+            damaged = damaged || scan.files[order[i]].health == FileHealth::Damaged;
+        }
+    if (!scan.repairable()) {
+        std::vector<std::string> names;
+        for (const size_t n : bad)
+            names.push_back(chunk_name(base, n));
+        throw ToolError{damaged ? kExitVerify : kExitInput,
+                        (bad.size() > 1 ? "chunks " : "chunk ") + name_list(names) + " missing or damaged, and " +
+                            shown_name(setPath) + " cannot rebuild them: " +
+                            shortfall(scan.missingSlices, scan.recoverySlices) + "; nothing written"};
+    }
+    plan.confirm(tool_name());
+
+    // Where each file of the set starts in the joined file.
+    std::vector<uint64_t> start(set.files.size());
+    uint64_t total = 0;
+    for (const size_t f : order) {
+        start[f] = total;
+        total += set.files[f].desc.length;
+    }
+    const std::unique_ptr<TempOutput> out = plan.create(output);
+    Progress progress("joining", total);
+    for (const size_t f : order) {
+        const ScannedFile &s = scan.files[f];
+        const ListedFile &lf = set.files[f];
+        for (uint32_t k = 0; s.in && k < s.goodSlices.size(); ++k)
+            if (s.goodSlices[k]) {
+                const uint64_t at = uint64_t(k) * set.sliceSize;
+                copy_range(*s.in, at, std::min(set.sliceSize, lf.desc.length - at), out->fd(), output, start[f] + at,
+                           [&](uint64_t n) { progress.add(n); });
+            }
+    }
+    const std::vector<LostSlice> lost = lost_slices(scan);
+    rebuild_lost(
+        set, scan, lost,
+        [&](size_t k, uint64_t from, const uint8_t *data, size_t len) {
+            const LostSlice &l = lost[k];
+            const uint64_t at = uint64_t(l.slice) * set.sliceSize + from;
+            const uint64_t end = std::min(set.files[l.file].desc.length, at + len);
+            if (at < end)
+                write_at(out->fd(), output, start[l.file] + at, data, size_t(end - at));
+        },
+        [](uint64_t) {});
+    for (const ScannedFile &s : scan.files)
+        if (s.in)
+            s.in->check_unchanged();
+    progress.finish();
+    if (whole) {
+        // What was written, read back, against every fact the checksum file gives of the whole file.
+        Progress check("checking", total);
+        const Sums got = sum_file(InputFile(output, out->fd()), &check, digests_needed(whole->facts));
+        check.finish();
+        if (!fact_differences(got, whole->sums, whole->facts).empty())
+            throw ToolError{kExitVerify, shown_name(output) + ": the joined file does not match " +
+                                             shown_name(sumPath) + "; nothing written"};
+    }
+    out->commit();
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    print_out(tool_name() + ": joined " + count_of(set.files.size(), "chunk") + " into " + shown_name(output) + " (" +
+              format_bytes(total) + ")" + format_text(" in %.2f s (%s)", secs, format_rate(total, secs).c_str()) +
+              (bad.empty() ? std::string()
+                           : ", rebuilt " + std::to_string(bad.size()) + " of " +
+                                 count_of(set.files.size(), "chunk") + " from " + shown_name(setPath)) +
+              (whole ? ", verified against " + shown_name(sumPath) : std::string()) + "\n");
+    return kExitOk;
+}
+
+} // namespace quarnel::par2
