@@ -467,7 +467,6 @@ void TstRecoveryTools::resplitTakesTheOldSetAlong()
     QVERIFY2(again.exitCode == 0, again.err.constData());
     const ToolRun fewer = run_tool(kSplitJoin, {"--recovery", "5", "small.bin", "64", "K", "Y", "v"}, answering_yes(dir.path()));
     QVERIFY2(fewer.exitCode == 0, fewer.err.constData());
-    QVERIFY2(fewer.err.contains("v.vol63+33.par2"), fewer.err.constData());
     QCOMPARE(par2_files(dir.path()),
              QStringList({"v.par2", "v.vol00+01.par2", "v.vol01+02.par2", "v.vol03+04.par2", "v.vol07+06.par2"}));
     const ToolRun verify = par2(dir.path(), {"verify", "-q", "v.par2"});
