@@ -27,8 +27,9 @@ const ToolInfo kInfo{kChecksumName,
                      "(names relative to its folder, absolute ones as they are; a file named --check "
                      "is ./--check) and prints "
                      "NAME: OK, FAILED, MISSING or UNREADABLE for each; FILE may also be written "
-                     "by sha256sum, sha512sum, sha1sum, md5sum, b2sum (plain or --tag), or be a "
-                     ".sfv file"};
+                     "by sha256sum, sha512sum, sha1sum, md5sum, b2sum (plain or --tag), be a "
+                     ".sfv file, or a PAR2 recovery set (NAME.par2: its slices are checked and whether "
+                     "it can repair them is said)"};
 
 // The word in front that asks for the SHA-256 to be printed too.
 constexpr std::string_view kSha256Word = "--sha256";
