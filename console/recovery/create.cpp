@@ -175,7 +175,8 @@ void write_recovery_set(const std::vector<ProtectedFile> &files, uint64_t sliceS
     // The recovery slices, a stretch of them at a time.
     const Field &field = Field::get();
     const auto stretches = pass_stretches(sliceSize, exponents.size(), passMemory ? passMemory : kPassMemory);
-    for (const auto &[from, to] : stretches) {
+    for (const auto &stretch : stretches) {
+        const uint64_t from = stretch.first, to = stretch.second;
         std::vector<AlignedBytes> buffers;
         std::vector<uint8_t *> outs;
         for (size_t r = 0; r < exponents.size(); ++r) {

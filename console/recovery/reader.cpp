@@ -31,8 +31,10 @@ constexpr size_t kSearchBlock = 1 << 20;
 // The offset of the next magic at or after `from`, or the source's size.
 uint64_t next_magic(const ByteSource &source, uint64_t from)
 {
-    std::string block(kSearchBlock + kMagic.size(), '\0');
     const uint64_t size = source.size();
+    if (from >= size)
+        return size;
+    std::string block(size_t(std::min<uint64_t>(kSearchBlock + kMagic.size(), size - from)), '\0');
     while (from + kMagic.size() <= size) {
         const size_t n = size_t(std::min<uint64_t>(block.size(), size - from));
         source.read(from, reinterpret_cast<uint8_t *>(block.data()), n);
@@ -288,8 +290,12 @@ std::optional<RecoverySet> SetBuilder::finish(std::string &error)
     uint64_t slices = 0;
     for (ListedFile &f : set.files) {
         f.firstSlice = uint32_t(std::min<uint64_t>(slices, kMaxInputSlices + 1));
-        if (!f.described)
+        if (!f.described) {
+            // Slice checksums of a file whose length is unknown cannot be held to it.
+            f.checked = false;
+            f.slices.clear();
             continue;
+        }
         slices += f.slice_count(set.sliceSize);
         // Slice checksums that do not fit the file's length say nothing about it.
         if (f.checked && f.slices.size() != f.slice_count(set.sliceSize)) {

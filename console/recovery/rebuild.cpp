@@ -103,7 +103,8 @@ void rebuild_lost(const RecoverySet &set, const SetScan &scan, const std::vector
     std::vector<std::unique_ptr<Digester>> md5s;
     for (size_t k = 0; k < m; ++k)
         md5s.push_back(make_digester(digest_slot("MD5")));
-    for (const auto &[from, to] : pass_stretches(s, 2 * m, passMemory ? passMemory : kPassMemory)) {
+    for (const auto &stretch : pass_stretches(s, 2 * m, passMemory ? passMemory : kPassMemory)) {
+        const uint64_t from = stretch.first, to = stretch.second;
         std::vector<AlignedBytes> sums, rebuilt;
         std::vector<uint8_t *> sumPtrs, rebuiltPtrs;
         std::vector<SliceInput> held;

@@ -59,7 +59,9 @@ void check_round_trip(FuzzedDataProvider &in)
     std::vector<Md5> ids;
     for (int i = 0; i < count; ++i) {
         FileDescription d;
+        // (No NUL: names are NUL-padded, so the format holds none.)
         d.name = "f" + std::to_string(i) + in.ConsumeRandomLengthString(20);
+        std::erase(d.name, '\0');
         d.length = in.ConsumeIntegralInRange<uint64_t>(0, 1000);
         d.hash = d.hash16k = md5_of(d.name);
         d.id = file_id(d.hash16k, d.length, d.name);
