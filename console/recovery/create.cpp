@@ -119,7 +119,7 @@ void write_recovery_set(const std::vector<ProtectedFile> &files, uint64_t sliceS
     // The checksums: a file a task, on every processor.
     std::vector<HashedFile> hashed(files.size());
     run_tasks(files.size(), [&](size_t i) {
-        hashed[i] = hash_file(files[i], sliceSize, [&](uint64_t) {});
+        hashed[i] = hash_file(files[i], sliceSize, [&](uint64_t) { add_progress(0); });
         add_progress(files[i].length);
     });
 

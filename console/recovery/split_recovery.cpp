@@ -3,6 +3,7 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/cli/threads.h"
 #include "console/files/file_io.h"
 #include "console/files/native_files.h"
 #include "console/files/paths.h"
@@ -52,20 +53,51 @@ std::vector<std::string> old_recovery_files(const std::string &output, const std
     return old;
 }
 
-void write_split_recovery(const SplitRecovery &plan, const InputFile &in, uint64_t chunkSize,
-                          const std::vector<std::string> &chunkPaths, const std::vector<TempOutput *> &outs)
+SplitRecoveryWork::SplitRecoveryWork(const SplitRecovery &plan, const InputFile &in, uint64_t chunkSize,
+                                     std::vector<std::string> chunkPaths, std::vector<TempOutput *> outs)
+    : plan_(plan), in_(in), chunkSize_(chunkSize), chunkPaths_(std::move(chunkPaths)), outs_(std::move(outs))
 {
-    std::vector<ProtectedFile> files;
-    for (size_t i = 0; i < chunkPaths.size(); ++i) {
-        const uint64_t offset = i * chunkSize;
-        files.push_back({file_name_part(chunkPaths[i]), &in, offset, std::min(chunkSize, in.size() - offset)});
+    thread_ = try_start_thread("a thread for the recovery data", [this] { run(); });
+}
+
+SplitRecoveryWork::~SplitRecoveryWork()
+{
+    stop_ = true;
+    if (thread_)
+        thread_->join();
+}
+
+void SplitRecoveryWork::run()
+{
+    try {
+        std::vector<ProtectedFile> files;
+        for (size_t i = 0; i < chunkPaths_.size(); ++i) {
+            const uint64_t offset = i * chunkSize_;
+            files.push_back({file_name_part(chunkPaths_[i]), &in_, offset, std::min(chunkSize_, in_.size() - offset)});
+        }
+        std::vector<SetFileOutput> targets;
+        for (size_t i = 0; i < outs_.size(); ++i)
+            targets.push_back({plan_.names[i], outs_[i]->fd(), outs_[i]->target()});
+        // No progress line of its own: the split's shows meanwhile.
+        write_recovery_set(files, plan_.layout.sliceSize, targets, [this](uint64_t) {
+            if (stop_)
+                throw ToolError{kExitInterrupted, "stopped"};
+        });
+    } catch (...) {
+        error_ = std::current_exception();
     }
-    std::vector<SetFileOutput> targets;
-    for (size_t i = 0; i < outs.size(); ++i)
-        targets.push_back({plan.names[i], outs[i]->fd(), outs[i]->target()});
-    Progress progress("recovery data", 2 * in.size());
-    write_recovery_set(files, plan.layout.sliceSize, targets, [&](uint64_t n) { progress.add(n); });
-    progress.finish();
+}
+
+void SplitRecoveryWork::finish()
+{
+    if (thread_) {
+        thread_->join();
+        thread_.reset();
+    } else {
+        run();
+    }
+    if (error_)
+        std::rethrow_exception(error_);
 }
 
 std::string split_recovery_summary(const SplitRecovery &plan)

@@ -5,7 +5,11 @@
 
 #include "console/recovery/slice_plan.h"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -34,9 +38,30 @@ std::vector<std::string> old_recovery_files(const std::string &output, const std
 // Is `name` (a file name) one of the files of a recovery set of the chunks of `baseName`?
 bool is_recovery_file_name(const std::string &name, const std::string &baseName);
 
-// Writes the set over the chunks (stretches of `in`) into `outs` (one for each of plan.paths).
-void write_split_recovery(const SplitRecovery &plan, const InputFile &in, uint64_t chunkSize,
-                          const std::vector<std::string> &chunkPaths, const std::vector<TempOutput *> &outs);
+// Writes the set over the chunks (stretches of `in`) into `outs` (one for each of plan.paths), on
+// a thread of its own beside the split's copying (where one can be started; else in finish()).
+class SplitRecoveryWork {
+public:
+    SplitRecoveryWork(const SplitRecovery &plan, const InputFile &in, uint64_t chunkSize,
+                      std::vector<std::string> chunkPaths, std::vector<TempOutput *> outs);
+    // Stops the work early (at its next file or pass) and waits for it.
+    ~SplitRecoveryWork();
+    SplitRecoveryWork(const SplitRecoveryWork &) = delete;
+    SplitRecoveryWork &operator=(const SplitRecoveryWork &) = delete;
+    // Waits for the end; rethrows what stopped it.
+    void finish();
+
+private:
+    void run();
+    const SplitRecovery &plan_;
+    const InputFile &in_;
+    uint64_t chunkSize_;
+    std::vector<std::string> chunkPaths_;
+    std::vector<TempOutput *> outs_;
+    std::atomic<bool> stop_{false};
+    std::exception_ptr error_;
+    std::optional<std::thread> thread_;
+};
 
 // ", recovery data in OUTPUT.par2 and 4 volumes (26 slices of 4.00 MiB for 256)" for the summary.
 std::string split_recovery_summary(const SplitRecovery &plan);

@@ -241,6 +241,17 @@ int split_file(const SplitOptions &o)
     const SplitPlan plan = plan_split(o, in);
     const OutputPlan outputs = prepare_split(plan, in);
 
+    // The recovery set is made from the input beside the copying, and put in place before the
+    // chunks.
+    std::vector<std::unique_ptr<TempOutput>> recoveryOuts;
+    std::optional<par2::SplitRecoveryWork> recovery;
+    if (plan.recovery) {
+        std::vector<TempOutput *> outs;
+        for (const std::string &path : plan.recovery->paths)
+            outs.push_back(recoveryOuts.emplace_back(outputs.create(path)).get());
+        recovery.emplace(*plan.recovery, in, o.chunkSize,
+                         std::vector(outputs.targets().begin(), outputs.targets().begin() + plan.count), outs);
+    }
     Progress progress(kSplitJoinName, plan.size);
     CopiedChunks made = copy_chunks_of(in, o, plan, outputs, progress);
     // Chunks and sums of an input rewritten meanwhile would not belong together.
@@ -252,16 +263,11 @@ int split_file(const SplitOptions &o)
         write_text(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
         order.push_back(made.outs.back().get());
     }
-    // The recovery set from the input (the chunks' bytes), put in place before the chunks.
-    std::vector<std::unique_ptr<TempOutput>> recoveryOuts;
-    if (plan.recovery) {
-        std::vector<TempOutput *> outs;
-        for (const std::string &path : plan.recovery->paths)
-            outs.push_back(recoveryOuts.emplace_back(outputs.create(path)).get());
-        par2::write_split_recovery(*plan.recovery, in, o.chunkSize,
-                                   {outputs.targets().begin(), outputs.targets().begin() + plan.count}, outs);
+    if (recovery) {
+        recovery->finish();
         in.check_unchanged();
-        order.insert(order.begin(), outs.begin(), outs.end());
+        for (auto it = recoveryOuts.rbegin(); it != recoveryOuts.rend(); ++it)
+            order.insert(order.begin(), it->get());
     }
     // All or nothing, and the first chunk last: a join that finds it finds the whole set with
     // its checksum file; one that comes earlier finds no first chunk.
