@@ -18,7 +18,14 @@
 #include "console/recovery/scan.h"
 #include "console/sums/sum_file.h"
 
+#include "console/cli/threads.h"
+#include "console/sums/sums.h"
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -36,6 +43,81 @@ uint64_t chunk_number(const std::string &name, const std::string &baseName)
         return 0;
     return std::stoull(name.substr(baseName.size() + 1));
 }
+
+// Reads a file in order on a thread of its own as far as it is written, for its sums and
+// digests: the joined file's check, beside the copying that writes it.
+class ReadBehind {
+public:
+    ReadBehind(InputFile in, uint64_t total, DigestSet digests)
+        : in_(std::move(in)), total_(total), state_(nullptr, digests)
+    {
+        thread_ = try_start_thread("a thread to read the joined file back", [this] { run(); });
+    }
+    ~ReadBehind()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        moved_.notify_all();
+        if (thread_)
+            thread_->join();
+    }
+    ReadBehind(const ReadBehind &) = delete;
+    ReadBehind &operator=(const ReadBehind &) = delete;
+
+    void ready_up_to(uint64_t end)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ready_ = std::max(ready_, end);
+        }
+        moved_.notify_all();
+    }
+    // Once all is ready: waits for the reading and gives its sums.
+    Sums finish()
+    {
+        if (thread_) {
+            thread_->join();
+            thread_.reset();
+        } else {
+            run();
+        }
+        if (error_)
+            std::rethrow_exception(error_);
+        return state_.result();
+    }
+
+private:
+    void run()
+    {
+        try {
+            for (uint64_t at = 0; at < total_;) {
+                uint64_t end;
+                {
+                    std::unique_lock lock(mutex_);
+                    moved_.wait(lock, [&] { return stop_ || ready_ > at; });
+                    if (ready_ <= at)
+                        return;
+                    end = std::min(ready_, at + (uint64_t(16) << 20));
+                }
+                read_windows(in_, at, end - at, [&](const uint8_t *data, size_t n) { state_.update(data, n); });
+                at = end;
+            }
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    }
+    InputFile in_;
+    uint64_t total_;
+    SumState state_;
+    std::mutex mutex_;
+    std::condition_variable moved_;
+    uint64_t ready_ = 0;
+    bool stop_ = false;
+    std::exception_ptr error_;
+    std::optional<std::thread> thread_;
+};
 
 } // namespace
 
@@ -146,17 +228,8 @@ int join_through_damage(const std::string &base, const std::string &output, bool
         total += set.files[f].desc.length;
     }
     const std::unique_ptr<TempOutput> out = plan.create(output);
-    Progress progress("joining", total);
-    for (const size_t f : order) {
-        const ScannedFile &s = scan.files[f];
-        const ListedFile &lf = set.files[f];
-        for (uint32_t k = 0; s.in && k < s.goodSlices.size(); ++k)
-            if (s.goodSlices[k]) {
-                const uint64_t at = uint64_t(k) * set.sliceSize;
-                copy_range(*s.in, at, std::min(set.sliceSize, lf.desc.length - at), out->fd(), output, start[f] + at,
-                           [&](uint64_t n) { progress.add(n); });
-            }
-    }
+    // The lost slices first, then the whole ones copied in order, while the joined file is read
+    // back behind the copying for every fact the checksum file gives of the whole file.
     const std::vector<LostSlice> lost = lost_slices(scan);
     rebuild_lost(
         set, scan, lost,
@@ -168,19 +241,34 @@ int join_through_damage(const std::string &base, const std::string &output, bool
                 write_at(out->fd(), output, start[l.file] + at, data, size_t(end - at));
         },
         [](uint64_t) {});
+    Progress progress("joining", total);
+    std::optional<ReadBehind> check;
+    if (whole)
+        check.emplace(InputFile(output, out->fd()), total, digests_needed(whole->facts));
+    for (const size_t f : order) {
+        const ScannedFile &s = scan.files[f];
+        const ListedFile &lf = set.files[f];
+        for (uint32_t k = 0; k < s.goodSlices.size(); ++k) {
+            const uint64_t at = uint64_t(k) * set.sliceSize, n = std::min(set.sliceSize, lf.desc.length - at);
+            if (s.goodSlices[k])
+                copy_range(*s.in, at, n, out->fd(), output, start[f] + at, [&](uint64_t b) { progress.add(b); });
+            if (check)
+                check->ready_up_to(start[f] + at + n);
+        }
+        if (check && lf.desc.length == 0)
+            check->ready_up_to(start[f]);
+    }
     for (const ScannedFile &s : scan.files)
         if (s.in)
             s.in->check_unchanged();
-    progress.finish();
-    if (whole) {
-        // What was written, read back, against every fact the checksum file gives of the whole file.
-        Progress check("checking", total);
-        const Sums got = sum_file(InputFile(output, out->fd()), &check, digests_needed(whole->facts));
-        check.finish();
+    if (check) {
+        check->ready_up_to(total);
+        const Sums got = check->finish();
         if (!fact_differences(got, whole->sums, whole->facts).empty())
             throw ToolError{kExitVerify, shown_name(output) + ": the joined file does not match " +
                                              shown_name(sumPath) + "; nothing written"};
     }
+    progress.finish();
     out->commit();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     print_out(tool_name() + ": joined " + count_of(set.files.size(), "chunk") + " into " + shown_name(output) + " (" +
