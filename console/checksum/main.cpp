@@ -7,8 +7,8 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/tool_main.h"
-#include "console/files/output_plan.h"
 #include "console/files/paths.h"
+#include "console/outputs/output_plan.h"
 #include "console/sums/sum_file.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
-#include "console/files/leftovers.h"
-#include "console/files/safe_output.h"
+#include "console/outputs/leftovers.h"
+#include "console/outputs/safe_output.h"
 
 #include <exception>
 #include <new>

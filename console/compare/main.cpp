@@ -6,7 +6,7 @@
 #include "console/cli/tool_main.h"
 #include "console/compare/compare.h"
 #include "console/files/file_io.h"
-#include "console/files/output_plan.h"
+#include "console/outputs/output_plan.h"
 
 #include <memory>
 

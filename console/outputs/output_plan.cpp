@@ -1,11 +1,11 @@
-#include "console/files/output_plan.h"
+#include "console/outputs/output_plan.h"
 
 #include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
-#include "console/files/leftovers.h"
 #include "console/files/paths.h"
+#include "console/outputs/leftovers.h"
 
 
 namespace quarnel {

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "console/files/file_io.h"
-#include "console/files/safe_output.h"
+#include "console/outputs/safe_output.h"
 
 #include <memory>
 #include <optional>
