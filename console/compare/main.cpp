@@ -14,14 +14,14 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{kCompareName, kCompareName + " INPUT OTHER Y|N Y|N",
+const ToolInfo kInfo{ConsoleTool::Compare, kCompareName, kCompareName + " [OPTION]... INPUT OTHER Y|N Y|N",
                      "compares INPUT with OTHER byte to byte (mode Y) or by size and checksums "
                      "(mode N); with save Y the report is also written to " + report_path("INPUT")};
 
 int run(const std::vector<std::string> &args)
 {
     const auto parsed = parse_compare(args);
-    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+    if (const std::optional<int> status = answer_or_start(kInfo, parsed))
         return *status;
     const CompareOptions &o = parsed.options;
 

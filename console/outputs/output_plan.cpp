@@ -152,9 +152,15 @@ bool is_yes(std::string answer)
     return answer == "y" || answer == "yes";
 }
 
+namespace {
+bool g_replaceWithoutAsking = false; // set once, before any thread starts
+} // namespace
+
+void replace_without_asking() { g_replaceWithoutAsking = true; }
+
 void confirm_replace(const std::string &tool, const std::vector<std::string> &existing)
 {
-    if (existing.empty())
+    if (existing.empty() || g_replaceWithoutAsking)
         return;
     std::string what = shown_name(existing.front());
     if (existing.size() > 1)

@@ -1,9 +1,5 @@
 // The split/join tool: INPUT SIZE UNIT SAVE OUTPUT splits; FIRST_CHUNK OUTPUT joins.
-#include "console/cli/errors.h"
-#include "console/cli/printable.h"
 #include "console/cli/tool_main.h"
-#include "console/files/paths.h"
-#include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 
 using namespace quarnel;
@@ -11,9 +7,9 @@ using namespace quarnel;
 namespace {
 
 const ToolInfo kInfo{
-    kSplitJoinName,
-    kSplitJoinName + " INPUT SIZE B|K|M Y|N OUTPUT (split) | " + kSplitJoinName +
-        " FIRST_CHUNK.001 OUTPUT (join)",
+    ConsoleTool::SplitJoin, kSplitJoinName,
+    kSplitJoinName + " [OPTION]... INPUT SIZE B|K|M Y|N OUTPUT (split) | " + kSplitJoinName +
+        " [OPTION]... FIRST_CHUNK.001 OUTPUT (join)",
     "splits INPUT into OUTPUT.001, OUTPUT.002, ... of SIZE bytes, KiB or MiB (Y: with the "
     "checksum file OUTPUT.checksum); joins FIRST_CHUNK.001, .002, ... into OUTPUT, verifying a "
     "checksum file found beside the chunks"};
@@ -21,17 +17,11 @@ const ToolInfo kInfo{
 int run(const std::vector<std::string> &args)
 {
     const auto parsed = parse_split_join(args);
-    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+    if (const std::optional<int> status = answer_or_start(kInfo, parsed))
         return *status;
     if (const auto *split = std::get_if<SplitOptions>(&parsed.options))
         return split_file(*split);
-    const auto &join = std::get<JoinOptions>(parsed.options);
-    if (file_name_part(join.firstChunk) == ".001")
-        return usage_error(kInfo, "the first chunk must have a name before .001 (NAME.001): " +
-                                      shown_name(join.firstChunk));
-    if (!ends_with_001(join.firstChunk))
-        return usage_error(kInfo, "the first chunk must end in .001: " + shown_name(join.firstChunk));
-    return join_chunks(join);
+    return join_chunks(std::get<JoinOptions>(parsed.options));
 }
 
 } // namespace
