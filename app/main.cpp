@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -48,12 +49,11 @@ int refuse(const quarnel::StartRequest& request)
     return quarnel::kBadCommandLineStatus;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// Before Qt: --help and --version need no display, and without one nothing can show the window.
+// The exit status then; nothing when the window is to be tried.
+std::optional<int> answerBeforeQt(int argc, char* argv[])
 {
     using quarnel::StartRequest;
-    // Before Qt: --help and --version need no display.
     const StartRequest early = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
     if (early.action == StartRequest::Action::ShowHelp) {
         std::fputs(qPrintable(quarnel::helpText()), stdout);
@@ -72,17 +72,21 @@ int main(int argc, char* argv[])
                    stderr);
         return 1;
     }
+    return std::nullopt;
+}
 
-    quarnel::setDisplayDefaults();
-    qtMessageHandler = qInstallMessageHandler(reportUnusableDisplay);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(qtMessageHandler);
+void nameApplication()
+{
     QApplication::setApplicationName(quarnel::applicationTitle());
     QApplication::setApplicationVersion(quarnel::applicationVersion());
     QGuiApplication::setDesktopFileName(quarnel::applicationId());
+}
 
-    // Now without Qt's own options.
-    const StartRequest request = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
+// The words without Qt's own options: a refused option or a launcher's error end the program
+// (the exit status); nothing when the window opens.
+std::optional<int> answerWithoutWindow(const quarnel::StartRequest& request)
+{
+    using quarnel::StartRequest;
     if (request.action == StartRequest::Action::RefuseOption)
         return refuse(request);
     if (request.action == StartRequest::Action::ShowLauncherError) {
@@ -91,7 +95,13 @@ int main(int argc, char* argv[])
             ->exec();
         return 1;
     }
-    QStringList files = request.files;
+    return std::nullopt;
+}
+
+// On Windows the program enters its own folder, with the files given made absolute first; returns
+// the files as the window takes them.
+QStringList enterProgramFolder(QStringList files)
+{
 #ifdef Q_OS_WIN
     // Explorer starts "Open with" and a context-menu verb in the file's folder; the program keeps
     // its configuration and finds its skins in its own folder, as when started from its shortcut.
@@ -104,6 +114,12 @@ int main(int argc, char* argv[])
     if (!ownFolder.isEmpty())
         QDir::setCurrent(ownFolder);
 #endif
+    return files;
+}
+
+// The window on the system's services, until it closes.
+int runWindow(const QStringList& files)
+{
     quarnel::QtPlatformServices services;
     quarnel::MainWindow window(services, files, nullptr,
                                quarnel::MainWindow::PanelBuilding::AfterFirstShown);
@@ -115,4 +131,24 @@ int main(int argc, char* argv[])
     });
     window.show();
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (const std::optional<int> status = answerBeforeQt(argc, argv))
+        return *status;
+
+    quarnel::setDisplayDefaults();
+    qtMessageHandler = qInstallMessageHandler(reportUnusableDisplay);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
+    nameApplication();
+
+    // Now without Qt's own options.
+    const quarnel::StartRequest request = quarnel::readStartArguments(quarnel::programArguments(argc, argv));
+    if (const std::optional<int> status = answerWithoutWindow(request))
+        return *status;
+    return runWindow(enterProgramFolder(request.files));
 }

@@ -7,8 +7,8 @@
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/tool_main.h"
-#include "console/files/output_plan.h"
 #include "console/files/paths.h"
+#include "console/outputs/output_plan.h"
 #include "console/sums/sum_file.h"
 
 #include <memory>
@@ -17,36 +17,22 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{kChecksumName,
-                     kChecksumName + " [--sha256] INPUT Y OUTPUT | " + kChecksumName +
-                         " [--sha256] INPUT N | " + kChecksumName + " --check FILE",
+const ToolInfo kInfo{ConsoleTool::Checksum, kChecksumName,
+                     kChecksumName + " [OPTION]... INPUT Y OUTPUT | " + kChecksumName +
+                         " [OPTION]... INPUT N | " + kChecksumName + " [OPTION]... --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them, "
-                     "and the SHA-256 of INPUT, to OUTPUT as a tagged checksum file. --sha256 also "
-                     "prints the SHA-256, as a line \"SHA256 (INPUT) = ...\" that sha256sum -c "
-                     "reads. --check FILE checks every file listed in the checksum file FILE "
-                     "(names relative to its folder, absolute ones as they are; a file named --check "
-                     "is ./--check) and prints "
-                     "NAME: OK, FAILED, MISSING or UNREADABLE for each; FILE may also be written "
-                     "by sha256sum, sha512sum, sha1sum, md5sum, b2sum (plain or --tag), be a "
-                     ".sfv file, or a PAR2 recovery set (NAME.par2: its slices are checked and whether "
-                     "it can repair them is said)"};
+                     "and the SHA-256 of INPUT, to OUTPUT as a tagged checksum file; with --check "
+                     "FILE checks the files that FILE lists"};
 
-// The word in front that asks for the SHA-256 to be printed too.
-constexpr std::string_view kSha256Word = "--sha256";
-
-int run(const std::vector<std::string> &words)
+int run(const std::vector<std::string> &args)
 {
-    const bool printSha256 = !words.empty() && words[0] == kSha256Word;
-    const std::vector<std::string> args(words.begin() + (printSha256 ? 1 : 0), words.end());
     const auto parsed = parse_checksum(args);
-    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+    if (const std::optional<int> status = answer_or_start(kInfo, parsed))
         return *status;
     const ChecksumOptions &o = parsed.options;
-    if (!o.checkFile.empty()) {
-        if (printSha256)
-            return usage_error(kInfo, std::string(kSha256Word) + " does not go with --check");
+    if (!o.checkFile.empty())
         return verify_listed_files(o.checkFile);
-    }
+    const bool printSha256 = parsed.given.has(Option::Sha256);
 
     InputFile in(o.input);
     // Created before the long read, so an unwritable folder is reported at once.

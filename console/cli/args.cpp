@@ -1,20 +1,15 @@
 #include "console/cli/args.h"
 
+#include "console/checksum_file/split_set.h"
+#include "console/cli/printable.h"
+#include "console/files/paths.h"
+
 #include <limits>
-#include <string_view>
+#include <utility>
 
 namespace quarnel {
 
 namespace {
-
-Special special_of(const std::vector<std::string> &args)
-{
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
-        return Special::Help;
-    if (args.size() == 1 && args[0] == "--version")
-        return Special::Version;
-    return Special::None;
-}
 
 // "Y" or "N" exactly, as the front end passes them.
 bool parse_flag(const std::string &word, const char *what, bool &out, std::string &error)
@@ -68,133 +63,178 @@ std::variant<uint64_t, std::string> parse_chunk_size(const std::string &size, co
 
 namespace {
 
-// "--recovery PERCENT" before a split's words, "--repair FILE" alone: always the options, as
-// "--check" is (a chunk named so is "./--repair").
-constexpr std::string_view kRecoveryWord = "--recovery", kRepairWord = "--repair";
+// The positional words of each tool into its options; an error text when they do not fit.
+
+std::string join_words(const std::vector<std::string> &args, JoinOptions &j)
+{
+    j = {args[0], args[1]};
+    if (std::string e = nonempty_path(j.firstChunk, "the first chunk"); !e.empty())
+        return e;
+    if (std::string e = nonempty_path(j.output, "the output path"); !e.empty())
+        return e;
+    if (file_name_part(j.firstChunk) == ".001")
+        return "the first chunk must have a name before .001 (NAME.001): " + shown_name(j.firstChunk);
+    if (!ends_with_001(j.firstChunk))
+        return "the first chunk must end in .001: " + shown_name(j.firstChunk);
+    return {};
+}
+
+// --recovery's PERCENT: a whole number from 1 to 100; 0 when it is none.
+unsigned recovery_percent(const std::string &word)
+{
+    if (word.empty() || word.size() > 3 || word.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const unsigned value = unsigned(std::stoul(word));
+    return value <= 100 ? value : 0;
+}
+
+std::string split_join_words(const OptionWords &words, SplitJoinOptions &options)
+{
+    const std::vector<std::string> &args = words.positional;
+    if (words.options.has(Option::Repair)) {
+        const std::string &file = words.options.argument(Option::Repair);
+        if (!args.empty() || words.options.has(Option::Recovery))
+            return "--repair takes one recovery file (NAME.par2) and no other words";
+        if (std::string e = nonempty_path(file, "the recovery file"); !e.empty())
+            return e;
+        options = RepairOptions{file};
+        return {};
+    }
+    if (words.options.has(Option::Recovery)) {
+        const std::string &percent = words.options.argument(Option::Recovery);
+        if (recovery_percent(percent) == 0)
+            return "--recovery takes a whole number from 1 to 100 (PERCENT), not \"" + percent + "\"";
+        if (args.size() != 5)
+            return "--recovery PERCENT goes with the 5 words of a split, got " + std::to_string(args.size());
+    }
+    if (args.size() == 2) {
+        JoinOptions j;
+        std::string error = join_words(args, j);
+        options = j;
+        return error;
+    }
+    if (args.size() != 5)
+        return "expected 5 words to split or 2 to join, got " + std::to_string(args.size());
+    SplitOptions s;
+    s.input = args[0];
+    s.output = args[4];
+    if (std::string e = nonempty_path(s.input, "the input path"); !e.empty())
+        return e;
+    if (std::string e = nonempty_path(s.output, "the output path"); !e.empty())
+        return e;
+    auto size = parse_chunk_size(args[1], args[2]);
+    if (auto *err = std::get_if<std::string>(&size))
+        return *err;
+    s.chunkSize = std::get<uint64_t>(size);
+    std::string error;
+    if (!parse_flag(args[3], "the checksum flag", s.saveChecksum, error))
+        return error;
+    s.recoveryPercent = recovery_percent(words.options.argument(Option::Recovery));
+    options = s;
+    return {};
+}
+
+std::string compare_words(const OptionWords &words, CompareOptions &o)
+{
+    const std::vector<std::string> &args = words.positional;
+    if (args.size() != 4)
+        return "expected 4 words, got " + std::to_string(args.size());
+    o.input = args[0];
+    o.other = args[1];
+    if (std::string e = nonempty_path(o.input, "the input path"); !e.empty())
+        return e;
+    if (std::string e = nonempty_path(o.other, "the file to compare with"); !e.empty())
+        return e;
+    std::string error;
+    if (!parse_flag(args[2], "the compare mode", o.byteToByte, error) ||
+        !parse_flag(args[3], "the save flag", o.save, error))
+        return error;
+    return {};
+}
+
+std::string check_words(const OptionWords &words, ChecksumOptions &o)
+{
+    const std::string &file = words.options.argument(Option::Check);
+    if (!words.positional.empty())
+        return "--check takes one checksum file";
+    if (std::string e = nonempty_path(file, "the checksum file"); !e.empty())
+        return e;
+    // The front end's "sumtally INPUT N" for an input named --check must not check a file N.
+    if (file == "Y" || file == "N")
+        return "--check takes a checksum file, not " + file + " (a file of that name is ./" + file + ")";
+    if (words.options.has(Option::Sha256))
+        return "--sha256 does not go with --check";
+    o.checkFile = file;
+    return {};
+}
+
+std::string checksum_words(const OptionWords &words, ChecksumOptions &o)
+{
+    if (words.options.has(Option::Check))
+        return check_words(words, o);
+    const std::vector<std::string> &args = words.positional;
+    if (args.size() != 2 && args.size() != 3)
+        return "expected 2 or 3 words, got " + std::to_string(args.size());
+    o.input = args[0];
+    if (std::string e = nonempty_path(o.input, "the input path"); !e.empty())
+        return e;
+    std::string error;
+    if (!parse_flag(args[1], "the save flag", o.save, error))
+        return error;
+    if (o.save && args.size() != 3)
+        return "Y needs an output path after it";
+    if (!o.save && args.size() != 2)
+        return "an output path is only given after Y";
+    if (o.save) {
+        o.output = args[2];
+        if (std::string e = nonempty_path(o.output, "the output path"); !e.empty())
+            return e;
+    }
+    return {};
+}
+
+// The options, then the positional words by `positional`; --help and --version stand alone.
+template <typename Options>
+Parsed<Options> parse_words(ConsoleTool tool, const std::vector<std::string> &args,
+                            std::string (*positional)(const OptionWords &, Options &))
+{
+    Parsed<Options> r;
+    const OptionWords words = read_options(tool, args);
+    r.given = words.options;
+    if (!words.error.empty()) {
+        r.error = words.error;
+        return r;
+    }
+    for (const auto &[option, special] : {std::pair{Option::Help, Special::Help},
+                                          std::pair{Option::Version, Special::Version}}) {
+        if (!words.options.has(option))
+            continue;
+        if (words.options.count() > 1 || !words.positional.empty() || words.ended)
+            r.error = std::string(option_row(option).name) + " takes no other words";
+        else
+            r.special = special;
+        return r;
+    }
+    if (std::string error = positional(words, r.options); !error.empty())
+        r.error = explain_refusal(tool, words, error);
+    return r;
+}
 
 } // namespace
 
 Parsed<SplitJoinOptions> parse_split_join(const std::vector<std::string> &args)
 {
-    if (!args.empty() && args[0] == kRepairWord) {
-        Parsed<SplitJoinOptions> r;
-        if (args.size() != 2)
-            r.error = "--repair takes one recovery file (NAME.par2)";
-        else if ((r.error = nonempty_path(args[1], "the recovery file")).empty())
-            r.options = RepairOptions{args[1]};
-        return r;
-    }
-    if (!args.empty() && args[0] == kRecoveryWord) {
-        Parsed<SplitJoinOptions> r;
-        const std::string percent = args.size() > 1 ? args[1] : std::string();
-        const bool digits = !percent.empty() && percent.size() <= 3 &&
-                            percent.find_first_not_of("0123456789") == std::string::npos;
-        const unsigned value = digits ? unsigned(std::stoul(percent)) : 0;
-        if (value < 1 || value > 100) {
-            r.error = "--recovery takes a whole number from 1 to 100 (PERCENT), not \"" + percent + "\"";
-            return r;
-        }
-        r = parse_split_join(std::vector<std::string>(args.begin() + 2, args.end()));
-        if (r.error.empty() && r.special == Special::None && std::holds_alternative<SplitOptions>(r.options))
-            std::get<SplitOptions>(r.options).recoveryPercent = value;
-        else if (r.error.empty())
-            r.error = "--recovery PERCENT goes before the 5 words of a split";
-        return r;
-    }
-    Parsed<SplitJoinOptions> r;
-    r.special = special_of(args);
-    if (r.special != Special::None)
-        return r;
-    if (args.size() == 2) {
-        JoinOptions j{args[0], args[1]};
-        if (!(r.error = nonempty_path(j.firstChunk, "the first chunk")).empty() ||
-            !(r.error = nonempty_path(j.output, "the output path")).empty())
-            return r;
-        r.options = j;
-        return r;
-    }
-    if (args.size() != 5) {
-        r.error = "expected 5 words to split or 2 to join, got " + std::to_string(args.size());
-        return r;
-    }
-    SplitOptions s;
-    s.input = args[0];
-    s.output = args[4];
-    if (!(r.error = nonempty_path(s.input, "the input path")).empty() ||
-        !(r.error = nonempty_path(s.output, "the output path")).empty())
-        return r;
-    auto size = parse_chunk_size(args[1], args[2]);
-    if (auto *err = std::get_if<std::string>(&size)) {
-        r.error = *err;
-        return r;
-    }
-    s.chunkSize = std::get<uint64_t>(size);
-    if (!parse_flag(args[3], "the checksum flag", s.saveChecksum, r.error))
-        return r;
-    r.options = s;
-    return r;
+    return parse_words(ConsoleTool::SplitJoin, args, split_join_words);
 }
 
 Parsed<CompareOptions> parse_compare(const std::vector<std::string> &args)
 {
-    Parsed<CompareOptions> r;
-    r.special = special_of(args);
-    if (r.special != Special::None)
-        return r;
-    if (args.size() != 4) {
-        r.error = "expected 4 words, got " + std::to_string(args.size());
-        return r;
-    }
-    CompareOptions &o = r.options;
-    o.input = args[0];
-    o.other = args[1];
-    if (!(r.error = nonempty_path(o.input, "the input path")).empty() ||
-        !(r.error = nonempty_path(o.other, "the file to compare with")).empty())
-        return r;
-    if (!parse_flag(args[2], "the compare mode", o.byteToByte, r.error) ||
-        !parse_flag(args[3], "the save flag", o.save, r.error))
-        return r;
-    return r;
+    return parse_words(ConsoleTool::Compare, args, compare_words);
 }
 
 Parsed<ChecksumOptions> parse_checksum(const std::vector<std::string> &args)
 {
-    Parsed<ChecksumOptions> r;
-    r.special = special_of(args);
-    if (r.special != Special::None)
-        return r;
-    ChecksumOptions &o = r.options;
-    // "--check" is always the option; a file of that name is reachable as "./--check".
-    if (!args.empty() && args[0] == "--check") {
-        if (args.size() != 2)
-            r.error = "--check takes one checksum file";
-        else if ((r.error = nonempty_path(args[1], "the checksum file")).empty())
-            o.checkFile = args[1];
-        return r;
-    }
-    if (args.size() != 2 && args.size() != 3) {
-        r.error = "expected 2 or 3 words, got " + std::to_string(args.size());
-        return r;
-    }
-    o.input = args[0];
-    if (!(r.error = nonempty_path(o.input, "the input path")).empty())
-        return r;
-    if (!parse_flag(args[1], "the save flag", o.save, r.error))
-        return r;
-    if (o.save && args.size() != 3) {
-        r.error = "Y needs an output path after it";
-        return r;
-    }
-    if (!o.save && args.size() != 2) {
-        r.error = "an output path is only given after Y";
-        return r;
-    }
-    if (o.save) {
-        o.output = args[2];
-        if (!(r.error = nonempty_path(o.output, "the output path")).empty())
-            return r;
-    }
-    return r;
+    return parse_words(ConsoleTool::Checksum, args, checksum_words);
 }
 
 } // namespace quarnel

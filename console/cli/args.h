@@ -1,5 +1,8 @@
-// Command-line words of the three tools (positional, fixed by the front end) into option structs.
+// Command-line words of the three tools into option structs: the options of console/cli/options.h
+// first, then the positional words, which the front end passes exactly so.
 #pragma once
+
+#include "console/cli/options.h"
 
 #include <cstdint>
 #include <string>
@@ -45,13 +48,14 @@ struct ChecksumOptions {
 template <typename Options>
 struct Parsed {
     Special special = Special::None;
+    GivenOptions given; // every option, also those the options struct does not carry
     Options options{};
     std::string error; // non-empty: print it with the usage, exit kExitUsage
 };
 
 using SplitJoinOptions = std::variant<SplitOptions, JoinOptions, RepairOptions>;
 
-// args exclude the program name.
+// args exclude the program name. A join's first chunk is checked to end in .001 here too.
 Parsed<SplitJoinOptions> parse_split_join(const std::vector<std::string> &args);
 Parsed<CompareOptions> parse_compare(const std::vector<std::string> &args);
 Parsed<ChecksumOptions> parse_checksum(const std::vector<std::string> &args);

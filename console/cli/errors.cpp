@@ -1,5 +1,7 @@
 #include "console/cli/errors.h"
 
+#include "console/cli/help_text.h"
+
 #include <string>
 
 namespace quarnel {
@@ -31,24 +33,7 @@ std::string exit_status_help(std::string_view compare, std::size_t width)
         words += " " + std::to_string(row.code) + " " + with_tool_words(row.brief, compare, "--check") +
                  (row.code == kExitStatuses.back().code ? "." : ",");
     words += " Partial outputs are never left behind.";
-
-    // Greedy wrap: a line takes words while they fit.
-    std::string out;
-    std::string line;
-    std::size_t start = 0;
-    while (start < words.size()) {
-        std::size_t end = words.find(' ', start);
-        if (end == std::string::npos)
-            end = words.size();
-        const std::string_view word(words.data() + start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + std::string(word);
-        start = end + 1;
-    }
-    return out + line + "\n";
+    return wrap_words(words, width);
 }
 
 } // namespace quarnel

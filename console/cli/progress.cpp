@@ -34,8 +34,15 @@ std::string format_rate(uint64_t bytes, double seconds)
     return buf;
 }
 
+namespace {
+bool g_progressHidden = false; // set once, before any thread starts
+} // namespace
+
+void hide_progress() { g_progressHidden = true; }
+
 Progress::Progress(std::string label, uint64_t total, Clock::time_point (*now)())
-    : label_(std::move(label)), total_(total), style_(stderr_progress_style()), now_(now),
+    : label_(std::move(label)), total_(total),
+      style_(g_progressHidden ? ProgressStyle::None : stderr_progress_style()), now_(now),
       start_(now_()), lastDraw_(start_)
 {
 }

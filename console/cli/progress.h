@@ -14,6 +14,9 @@ std::string format_bytes(uint64_t bytes);
 // "812 MB/s", "10.2 GB/s" (decimal units, as drive makers and tools quote them).
 std::string format_rate(uint64_t bytes, double seconds);
 
+// From now on no progress line is drawn (--quiet); the summary and the errors are printed still.
+void hide_progress();
+
 class Progress {
 public:
     using Clock = std::chrono::steady_clock;

@@ -4,10 +4,13 @@
 
 #include "console/cli/console_io.h"
 #include "console/cli/errors.h"
+#include "console/cli/help_text.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
-#include "console/files/leftovers.h"
-#include "console/files/safe_output.h"
+#include "console/cli/progress.h"
+#include "console/outputs/leftovers.h"
+#include "console/outputs/output_plan.h"
+#include "console/outputs/safe_output.h"
 
 #include <exception>
 #include <new>
@@ -31,10 +34,24 @@ int usage_error(const ToolInfo &info, const std::string &error)
     return kExitUsage;
 }
 
+namespace {
+// Of --help's text.
+constexpr std::size_t kHelpWidth = 78;
+} // namespace
+
 void print_help(const ToolInfo &info)
 {
     print_out(info.name + ": " + info.summary + "\n\nusage: " + info.usage + "\n\n" +
-              exit_status_help(console_tool_name(ConsoleTool::Compare), 78));
+              options_help(info.tool, kHelpWidth) + "\n" +
+              exit_status_help(console_tool_name(ConsoleTool::Compare), kHelpWidth));
+}
+
+void put_shared_options_in_effect(const GivenOptions &given)
+{
+    if (given.has(Option::Yes))
+        replace_without_asking();
+    if (given.has(Option::Quiet))
+        hide_progress();
 }
 
 void print_version(const ToolInfo &info)

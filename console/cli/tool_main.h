@@ -1,8 +1,10 @@
-// The shared frame of a tool's main(): signals, --help/--version, and errors as one line each.
+// The shared frame of a tool's main(): signals, --help/--version, the shared options, and errors
+// as one line each.
 #pragma once
 
 #include "console/cli/args.h"
 #include "console/cli/errors.h"
+#include "console/cli/options.h"
 
 #include <functional>
 #include <optional>
@@ -12,8 +14,9 @@
 namespace quarnel {
 
 struct ToolInfo {
+    ConsoleTool tool;
     std::string name;    // the program's name, from the tool table (common/console_tools.h)
-    std::string usage;   // one line per command shape
+    std::string usage;   // the command shapes, " | " between them
     std::string summary; // one line about what the tool does
 };
 
@@ -30,10 +33,15 @@ int usage_error(const ToolInfo &info, const std::string &error);
 void print_help(const ToolInfo &info);
 void print_version(const ToolInfo &info);
 
+// Puts the options that every tool takes alike into effect for the run: --yes for the outputs'
+// question, --quiet for the progress line.
+void put_shared_options_in_effect(const GivenOptions &given);
+
 // For body(): answers --help, --version and a malformed command line from a parse result (with
-// `special` and `error`); returns the exit status then, or nothing when the tool has work to do.
+// `special` and `error`) and returns the exit status then; when the tool has work to do, puts
+// the shared options into effect and returns nothing.
 template <typename Parsed>
-std::optional<int> answer_without_work(const ToolInfo &info, const Parsed &parsed)
+std::optional<int> answer_or_start(const ToolInfo &info, const Parsed &parsed)
 {
     if (parsed.special == Special::Help)
         return print_help(info), kExitOk;
@@ -41,6 +49,7 @@ std::optional<int> answer_without_work(const ToolInfo &info, const Parsed &parse
         return print_version(info), kExitOk;
     if (!parsed.error.empty())
         return usage_error(info, parsed.error);
+    put_shared_options_in_effect(parsed.given);
     return std::nullopt;
 }
 

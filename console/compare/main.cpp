@@ -6,7 +6,7 @@
 #include "console/cli/tool_main.h"
 #include "console/compare/compare.h"
 #include "console/files/file_io.h"
-#include "console/files/output_plan.h"
+#include "console/outputs/output_plan.h"
 
 #include <memory>
 
@@ -14,14 +14,14 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{kCompareName, kCompareName + " INPUT OTHER Y|N Y|N",
+const ToolInfo kInfo{ConsoleTool::Compare, kCompareName, kCompareName + " [OPTION]... INPUT OTHER Y|N Y|N",
                      "compares INPUT with OTHER byte to byte (mode Y) or by size and checksums "
                      "(mode N); with save Y the report is also written to " + report_path("INPUT")};
 
 int run(const std::vector<std::string> &args)
 {
     const auto parsed = parse_compare(args);
-    if (const std::optional<int> status = answer_without_work(kInfo, parsed))
+    if (const std::optional<int> status = answer_or_start(kInfo, parsed))
         return *status;
     const CompareOptions &o = parsed.options;
 

@@ -9,7 +9,7 @@
 #include "console/cli/progress.h"
 #include "console/cli/tool_main.h"
 #include "console/files/file_io.h"
-#include "console/files/output_plan.h"
+#include "console/outputs/output_plan.h"
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
 #include "console/recovery/create.h"
@@ -22,6 +22,8 @@
 #include "console/sums/sums.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -228,35 +230,86 @@ int join_through_damage(const std::string &base, const std::string &output, bool
         total += set.files[f].desc.length;
     }
     const std::unique_ptr<TempOutput> out = plan.create(output);
-    // The lost slices first, then the whole ones copied in order, while the joined file is read
-    // back behind the copying for every fact the checksum file gives of the whole file.
-    const std::vector<LostSlice> lost = lost_slices(scan);
-    rebuild_lost(
-        set, scan, lost,
-        [&](size_t k, uint64_t from, const uint8_t *data, size_t len) {
-            const LostSlice &l = lost[k];
-            const uint64_t at = uint64_t(l.slice) * set.sliceSize + from;
-            const uint64_t end = std::min(set.files[l.file].desc.length, at + len);
-            if (at < end)
-                write_at(out->fd(), output, start[l.file] + at, data, size_t(end - at));
-        },
-        [](uint64_t) {});
-    Progress progress("joining", total);
+    // The whole slices are copied on a thread of their own while the lost ones are rebuilt (they
+    // are other bytes of the joined file), and the joined file is read back behind both, as far
+    // as its slices are done without a gap, for every fact the checksum file gives of it.
+    struct Spot {
+        size_t file;
+        uint32_t slice;
+        uint64_t at, length; // in the joined file
+    };
+    std::vector<Spot> spots; // the slices in the joined file's order
+    for (const size_t f : order)
+        for (uint32_t k = 0; k < scan.files[f].goodSlices.size(); ++k) {
+            const uint64_t at = uint64_t(k) * set.sliceSize;
+            spots.push_back({f, k, start[f] + at, std::min(set.sliceSize, set.files[f].desc.length - at)});
+        }
     std::optional<ReadBehind> check;
     if (whole)
         check.emplace(InputFile(output, out->fd()), total, digests_needed(whole->facts));
-    for (const size_t f : order) {
-        const ScannedFile &s = scan.files[f];
-        const ListedFile &lf = set.files[f];
-        for (uint32_t k = 0; k < s.goodSlices.size(); ++k) {
-            const uint64_t at = uint64_t(k) * set.sliceSize, n = std::min(set.sliceSize, lf.desc.length - at);
-            if (s.goodSlices[k])
-                copy_range(*s.in, at, n, out->fd(), output, start[f] + at, [&](uint64_t b) { progress.add(b); });
-            if (check)
-                check->ready_up_to(start[f] + at + n);
+    std::mutex doneMutex;
+    std::vector<bool> done(spots.size(), false);
+    size_t prefix = 0;
+    auto mark_done = [&](size_t i) {
+        std::lock_guard lock(doneMutex);
+        done[i] = true;
+        while (prefix < spots.size() && done[prefix])
+            ++prefix;
+        if (check)
+            check->ready_up_to(prefix == spots.size() ? total : spots[prefix].at);
+    };
+    Progress progress("joining", total);
+    std::atomic<bool> stopCopying{false};
+    std::exception_ptr copyError;
+    auto copy_whole_slices = [&] {
+        try {
+            for (size_t i = 0; i < spots.size() && !stopCopying; ++i) {
+                const ScannedFile &sf = scan.files[spots[i].file];
+                if (!sf.goodSlices[spots[i].slice])
+                    continue;
+                copy_range(*sf.in, spots[i].at - start[spots[i].file], spots[i].length, out->fd(), output, spots[i].at,
+                           [&](uint64_t b) { progress.add(b); });
+                mark_done(i);
+            }
+        } catch (...) {
+            copyError = std::current_exception();
         }
-        if (check && lf.desc.length == 0)
-            check->ready_up_to(start[f]);
+    };
+    {
+        std::optional<std::thread> copier = try_start_thread("a thread to copy the whole slices", copy_whole_slices);
+        struct JoinCopier {
+            std::optional<std::thread> &thread;
+            std::atomic<bool> &stop;
+            ~JoinCopier()
+            {
+                if (thread) {
+                    stop = true;
+                    thread->join();
+                }
+            }
+        } joinAtEnd{copier, stopCopying};
+        const std::vector<LostSlice> lost = lost_slices(scan);
+        rebuild_lost(
+            set, scan, lost,
+            [&](size_t k, uint64_t from, const uint8_t *data, size_t len) {
+                const LostSlice &l = lost[k];
+                const uint64_t at = uint64_t(l.slice) * set.sliceSize + from;
+                const uint64_t end = std::min(set.files[l.file].desc.length, at + len);
+                if (at < end)
+                    write_at(out->fd(), output, start[l.file] + at, data, size_t(end - at));
+            },
+            [](uint64_t) {});
+        if (copier) {
+            copier->join();
+            copier.reset();
+        } else {
+            copy_whole_slices();
+        }
+        if (copyError)
+            std::rethrow_exception(copyError);
+        for (size_t i = 0; i < spots.size(); ++i)
+            if (!scan.files[spots[i].file].goodSlices[spots[i].slice])
+                mark_done(i);
     }
     for (const ScannedFile &s : scan.files)
         if (s.in)

@@ -7,7 +7,7 @@
 #include "console/files/file_io.h"
 #include "console/files/native_files.h"
 #include "console/files/paths.h"
-#include "console/files/safe_output.h"
+#include "console/outputs/safe_output.h"
 #include "console/recovery/create.h"
 #include "console/recovery/reader.h"
 

@@ -6,9 +6,9 @@
 #include "console/cli/test_pause.h"
 #include "console/cli/threads.h"
 #include "console/files/file_io.h"
-#include "console/files/output_plan.h"
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
+#include "console/outputs/output_plan.h"
 #include "console/recovery/split_recovery.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
@@ -164,68 +164,104 @@ CopiedChunks copy_odd_chunks(const InputFile &in, const SplitOptions &o, const S
     return made;
 }
 
-// Two threads take the chunks in turn from a common count, each copying its chunk inside the
-// kernel and, for a checksum file, reading the chunk's sums right after (even chunk sizes: the
-// whole file's sums follow from the chunks'). Writes to two files do not wait for each other's
-// file lock, and neither thread waits for the other until the last chunk.
+// What the two copying threads share: the count of the next chunk, the progress line, and making
+// and parking outputs, under one mutex. Each thread copies its chunk inside the kernel and, for
+// a checksum file, reads the chunk's sums right after (even chunk sizes: the whole file's sums
+// follow from the chunks').
+class ChunkCopying {
+public:
+    ChunkCopying(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
+                 const OutputPlan &outputs, Progress &progress, CopiedChunks &made, std::vector<Sums> &sums)
+        : in_(in), o_(o), plan_(plan), outputs_(outputs), progress_(progress), made_(made), sums_(sums)
+    {
+        made_.outs.resize(plan.count);
+    }
+
+    // One thread's part: chunks until none is left or one failed (which stops the other too).
+    void work()
+    {
+        const ReadBuffer buffer;
+        uint64_t i;
+        while (TempOutput *out = take(i)) {
+            try {
+                copy(i, *out, buffer);
+                copied(*out);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                stop_ = true;
+                throw;
+            }
+        }
+    }
+
+private:
+    // The next chunk's number and its output; none when there is no more to do.
+    TempOutput *take(uint64_t &i)
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_ || next_ == plan_.count)
+            return nullptr;
+        i = next_++;
+        made_.outs[i] = outputs_.create(outputs_.targets()[i]);
+        return made_.outs[i].get();
+    }
+
+    void copy(uint64_t i, TempOutput &out, const ReadBuffer &buffer)
+    {
+        const uint64_t offset = i * o_.chunkSize;
+        const uint64_t len = std::min(o_.chunkSize, plan_.size - offset);
+        copy_range(in_, offset, len, out.fd(), outputs_.targets()[i], 0, [&](uint64_t n) {
+            std::lock_guard lock(mutex_);
+            progress_.add(n);
+        });
+        if (o_.saveChecksum)
+            sums_[i] = chunk_sums(in_, offset, len, buffer);
+    }
+
+    // A chunk is done: parked without a descriptor when there are many.
+    void copied(TempOutput &out)
+    {
+        std::lock_guard lock(mutex_);
+        if (plan_.count > kChunksKeptOpen)
+            out.close_file();
+        if (++written_ == kPauseAfterChunks && plan_.count > written_)
+            test_pause("split-32-chunks-written");
+    }
+
+    const InputFile &in_;
+    const SplitOptions &o_;
+    const SplitPlan &plan_;
+    const OutputPlan &outputs_;
+    Progress &progress_;
+    CopiedChunks &made_;
+    std::vector<Sums> &sums_;
+    std::mutex mutex_;
+    uint64_t next_ = 0;
+    uint64_t written_ = 0; // chunks copied so far, for the tests' pause point
+    bool stop_ = false;
+};
+
+// Two threads take the chunks in turn from a common count (ChunkCopying). Writes to two files do
+// not wait for each other's file lock, and neither thread waits for the other until the last
+// chunk.
 CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const SplitPlan &plan,
                             const OutputPlan &outputs, Progress &progress)
 {
     if (o.saveChecksum && o.chunkSize % 2 != 0)
         return copy_odd_chunks(in, o, plan, outputs, progress);
-    const uint64_t count = plan.count, size = plan.size;
-    const std::vector<std::string> &targets = outputs.targets();
     CopiedChunks made;
-    made.outs.resize(count);
-    std::vector<Sums> sums(o.saveChecksum ? count : 0);
-    std::mutex mutex; // the next chunk, the progress line, and making and parking outputs
-    uint64_t next = 0;
-    uint64_t written = 0; // chunks copied so far, for the tests' pause point
-    bool stop = false;
+    std::vector<Sums> sums(o.saveChecksum ? plan.count : 0);
     // The whole file's digests, which no chunk's give: one pass in order beside the two that copy.
     std::optional<DigestsInOrder> wholeDigests;
     if (o.saveChecksum)
         wholeDigests.emplace(kSetDigests, [&](const DigestsInOrder::Feed &feed) {
             read_windows(in, 0, in.size(), feed);
         });
-    auto work = [&] {
-        const ReadBuffer buffer;
-        for (;;) {
-            uint64_t i;
-            TempOutput *out;
-            {
-                std::lock_guard lock(mutex);
-                if (stop || next == count)
-                    return;
-                i = next++;
-                made.outs[i] = outputs.create(targets[i]);
-                out = made.outs[i].get();
-            }
-            const uint64_t offset = i * o.chunkSize;
-            const uint64_t len = std::min(o.chunkSize, size - offset);
-            try {
-                copy_range(in, offset, len, out->fd(), targets[i], 0, [&](uint64_t n) {
-                    std::lock_guard lock(mutex);
-                    progress.add(n);
-                });
-                if (o.saveChecksum)
-                    sums[i] = chunk_sums(in, offset, len, buffer);
-                std::lock_guard lock(mutex);
-                if (count > kChunksKeptOpen)
-                    out->close_file();
-                if (++written == kPauseAfterChunks && count > written)
-                    test_pause("split-32-chunks-written");
-            } catch (...) {
-                std::lock_guard lock(mutex);
-                stop = true;
-                throw;
-            }
-        }
-    };
+    ChunkCopying copying(in, o, plan, outputs, progress, made, sums);
     // (A thread for each chunk cost more than small chunks take to copy.)
-    run_on_two_threads("a second copying thread", work);
+    run_on_two_threads("a second copying thread", [&] { copying.work(); });
     for (uint64_t i = 0; i < sums.size(); ++i) {
-        made.entries.push_back({file_name_part(targets[i]), sums[i]});
+        made.entries.push_back({file_name_part(outputs.targets()[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);
     }
     if (wholeDigests)

@@ -1,11 +1,15 @@
-// The plain functions of console/cli: the command-line words of each tool, the names as shown,
-// the progress line; and the tool table against the build's list.
+// The plain functions of console/cli: the command-line words of each tool and its options, --help's
+// and the man page's list of options, the names as shown, the progress line; and the tool table
+// against the build's list.
 #include "common/console_tools.h"
 #include "console/cli/args.h"
+#include "console/cli/help_text.h"
+#include "console/cli/options.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
 #include "console/files/paths.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #ifndef _WIN32
@@ -43,6 +47,12 @@ private slots:
     void shownNames();
     void checkOption_data();
     void checkOption();
+    void optionWords_data();
+    void optionWords();
+    void refusalsNameTheOption_data();
+    void refusalsNameTheOption();
+    void helpAndManualListTheToolsOptions_data();
+    void helpAndManualListTheToolsOptions();
     void progressLine_data();
     void progressLine();
 };
@@ -124,7 +134,15 @@ void TstCli::splitJoinWords_data()
     QTest::newRow("unit G") << QStringList{"/d/v.avi", "7", "G", "N", "/d/v.avi"} << "error";
     QTest::newRow("empty output") << QStringList{"/d/v.avi", "7", "M", "N", ""} << "error";
     QTest::newRow("empty join output") << QStringList{"/d/v.avi.001", ""} << "error";
-    QTest::newRow("help among others") << QStringList{"--help", "x"} << "join";
+    // --help stands alone: a first chunk named --help is ./--help.
+    QTest::newRow("help among others") << QStringList{"--help", "x"} << "error";
+    QTest::newRow("-h") << QStringList{"-h"} << "help";
+    QTest::newRow("join of a first chunk named like an option") << QStringList{"./--help.001", "x"} << "join";
+    QTest::newRow("join, not .001") << QStringList{"v.avi.002", "v.avi"} << "error";
+    QTest::newRow("split after --yes and --quiet")
+        << QStringList{"--yes", "--quiet", "/d/v.avi", "700", "M", "Y", "/d/v.avi"} << "split";
+    QTest::newRow("split of an input named -x after --") << QStringList{"--", "-x", "700", "M", "Y", "/d/v.avi"}
+                                                         << "split";
 }
 
 void TstCli::splitJoinWords()
@@ -142,7 +160,7 @@ void TstCli::splitJoinWords()
         const auto &s = std::get<SplitOptions>(r.options);
         QCOMPARE(s.chunkSize, uint64_t(700) << 20);
         QVERIFY(s.saveChecksum);
-        QCOMPARE(s.input, std::string("/d/v.avi"));
+        QCOMPARE(s.input, args[args.size() - 5].toStdString());
         QCOMPARE(s.output, std::string("/d/v.avi"));
     }
 }
@@ -229,7 +247,14 @@ void TstCli::checkOption_data()
     QTest::addColumn<QString>("checkFile"); // empty: not the check mode
     QTest::addColumn<bool>("ok");
     QTest::newRow("check") << QStringList{"--check", "a b.check"} << "a b.check" << true;
-    QTest::newRow("check a file named N") << QStringList{"--check", "N"} << "N" << true;
+    // "sumtally INPUT N" as the front end composes it for an input named --check: never a check
+    // of a file N.
+    QTest::newRow("check a file named N") << QStringList{"--check", "N"} << "" << false;
+    QTest::newRow("check a file named Y") << QStringList{"--check", "Y"} << "" << false;
+    QTest::newRow("check ./N") << QStringList{"--check", "./N"} << "./N" << true;
+    QTest::newRow("check after --quiet") << QStringList{"--quiet", "--check", "c"} << "c" << true;
+    QTest::newRow("check a file named like an option") << QStringList{"--check", "--yes"} << "--yes" << true;
+    QTest::newRow("check with --sha256") << QStringList{"--sha256", "--check", "c"} << "" << false;
     QTest::newRow("a file named --check") << QStringList{"./--check", "N"} << "" << true;
     QTest::newRow("check without a file") << QStringList{"--check"} << "" << false;
     QTest::newRow("check with an empty name") << QStringList{"--check", ""} << "" << false;
@@ -246,6 +271,134 @@ void TstCli::checkOption()
     QCOMPARE(QString::fromStdString(r.options.checkFile), checkFile);
     if (ok && checkFile.isEmpty())
         QCOMPARE(QString::fromStdString(r.options.input), args[0]);
+}
+
+void TstCli::optionWords_data()
+{
+    QTest::addColumn<int>("tool"); // a ConsoleTool
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("given"); // "NAME" or "NAME=ARGUMENT"
+    QTest::addColumn<QStringList>("positional");
+    QTest::addColumn<QString>("error"); // part of it; empty: none
+    const int sums = int(ConsoleTool::Checksum), split = int(ConsoleTool::SplitJoin);
+    QTest::newRow("options, then words") << sums << QStringList{"--yes", "--quiet", "a", "N"}
+                                         << QStringList{"--yes", "--quiet"} << QStringList{"a", "N"} << "";
+    QTest::newRow("an option after a word is a word")
+        << sums << QStringList{"a", "--yes", "N"} << QStringList{} << QStringList{"a", "--yes", "N"} << "";
+    QTest::newRow("-- ends the options") << sums << QStringList{"--quiet", "--", "--yes", "N"}
+                                         << QStringList{"--quiet"} << QStringList{"--yes", "N"} << "";
+    QTest::newRow("-- once only") << sums << QStringList{"--", "--", "N"} << QStringList{}
+                                  << QStringList{"--", "N"} << "";
+    QTest::newRow("the alias") << split << QStringList{"-h"} << QStringList{"--help"} << QStringList{} << "";
+    QTest::newRow("the argument is the next word, whatever it is")
+        << sums << QStringList{"--check", "--yes"} << QStringList{"--check=--yes"} << QStringList{} << "";
+    QTest::newRow("an option of another tool is a word")
+        << split << QStringList{"--check", "x"} << QStringList{} << QStringList{"--check", "x"} << "";
+    QTest::newRow("the same option twice") << sums << QStringList{"--yes", "--yes", "a", "N"}
+                                           << QStringList{"--yes"} << QStringList{"a", "N"} << "--yes is given twice";
+    QTest::newRow("no argument") << sums << QStringList{"--quiet", "--check"} << QStringList{"--quiet"}
+                                 << QStringList{} << "--check needs its FILE after it";
+    QTest::newRow("a single dash is a word") << sums << QStringList{"-", "N"} << QStringList{}
+                                             << QStringList{"-", "N"} << "";
+}
+
+void TstCli::optionWords()
+{
+    QFETCH(int, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, positional);
+    QFETCH(QString, error);
+    const OptionWords r = read_options(ConsoleTool(tool), words(args));
+    QStringList got;
+    for (const OptionRow &row : kOptions)
+        if (r.options.has(row.option))
+            got << QString::fromUtf8(row.name.data(), qsizetype(row.name.size())) +
+                       (row.argument.empty() ? QString() : "=" + QString::fromStdString(r.options.argument(row.option)));
+    QCOMPARE(got, given);
+    QStringList rest;
+    for (const std::string &w : r.positional)
+        rest << QString::fromStdString(w);
+    QCOMPARE(rest, positional);
+    QVERIFY2(error.isEmpty() ? r.error.empty() : QString::fromStdString(r.error).contains(error), r.error.c_str());
+}
+
+void TstCli::refusalsNameTheOption_data()
+{
+    QTest::addColumn<QString>("tool"); // split_join, compare, checksum
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::newRow("misspelt, the nearest named") << "checksum" << QStringList{"--sha265", "a", "N"}
+                                                 << "unknown option --sha265; did you mean --sha256?";
+    QTest::newRow("swapped letters") << "compare" << QStringList{"--yse", "a", "b", "Y", "N"}
+                                     << "unknown option --yse; did you mean --yes?";
+    QTest::newRow("with =") << "checksum" << QStringList{"--check=x.sum"}
+                            << "unknown option --check=x.sum; did you mean --check?";
+    QTest::newRow("nothing near") << "compare" << QStringList{"--frobnicate", "a", "b", "Y"}
+                                  << "unknown option --frobnicate";
+    QTest::newRow("another tool's option") << "split_join" << QStringList{"--check", "x.checksum"}
+                                           << "unknown option --check (an option of " +
+                                                  QString::fromUtf8(console_tool_name(ConsoleTool::Checksum).data()) + ")";
+    QTest::newRow("a short word, no guess") << "checksum" << QStringList{"-x", "Y"} << "unknown option -x";
+    QTest::newRow("an option last") << "compare" << QStringList{"a", "b", "Y", "N", "--quiet"}
+                                    << "--quiet: options come before the other words";
+    // Where the words fit, a dashed first word is a file's name.
+    QTest::newRow("a file named -x") << "checksum" << QStringList{"-x", "N"} << "";
+    QTest::newRow("a file named --sha265") << "checksum" << QStringList{"--sha265", "N"} << "";
+    QTest::newRow("a file named --draft.txt") << "compare" << QStringList{"--draft.txt", "b", "Y", "N"} << "";
+    // After --, no word is taken for an option.
+    QTest::newRow("after --, the words' own refusal") << "checksum" << QStringList{"--", "-x", "Y"}
+                                                      << "Y needs an output path after it";
+    QTest::newRow("--version among others") << "compare" << QStringList{"--version", "--quiet"}
+                                            << "--version takes no other words";
+}
+
+void TstCli::refusalsNameTheOption()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    const std::vector<std::string> w = words(args);
+    const std::string got = tool == "split_join" ? parse_split_join(w).error
+                            : tool == "compare"  ? parse_compare(w).error
+                                                 : parse_checksum(w).error;
+    QCOMPARE(QString::fromStdString(got), error);
+}
+
+void TstCli::helpAndManualListTheToolsOptions_data()
+{
+    QTest::addColumn<int>("tool");
+    for (const ConsoleToolRow &row : kConsoleTools)
+        QTest::newRow(row.name.data()) << int(row.tool);
+}
+
+// --help and the man page show the tool's rows of the option table, in its order, and no other.
+void TstCli::helpAndManualListTheToolsOptions()
+{
+    QFETCH(int, tool);
+    const QString help = QString::fromStdString(options_help(ConsoleTool(tool), 78));
+    const QString manual = QString::fromStdString(options_manual(ConsoleTool(tool)));
+    QString helpWords = help;
+    helpWords.replace(QRegularExpression("\\s+"), " ");
+    QVERIFY(manual.startsWith(".SH OPTIONS\n"));
+    qsizetype inHelp = 0, inManual = 0;
+    for (const OptionRow &row : kOptions) {
+        const QString name = QString::fromUtf8(row.name.data(), qsizetype(row.name.size()));
+        const QString text = QString::fromUtf8(row.help.data(), qsizetype(row.help.size())) + ".";
+        if (!takes(ConsoleTool(tool), row)) {
+            QVERIFY2(!help.contains("  " + name + " ") && !help.contains(", " + name + " "), qPrintable(name));
+            QVERIFY2(!manual.contains(QString::fromStdString(roff_text(row.name)) + "\\fR"), qPrintable(name));
+            continue;
+        }
+        inHelp = helpWords.indexOf(name, inHelp);
+        QVERIFY2(inHelp >= 0, qPrintable(name));
+        inHelp = helpWords.indexOf(text, inHelp);
+        QVERIFY2(inHelp >= 0, qPrintable(text));
+        inManual = manual.indexOf(QString::fromStdString(roff_text(row.help)).mid(1), inManual);
+        QVERIFY2(inManual >= 0, qPrintable(text));
+    }
+    for (const QString &line : help.chopped(1).split('\n'))
+        QVERIFY2(line.size() <= 78, qPrintable(line));
 }
 
 void TstCli::progressLine_data()

@@ -1,6 +1,7 @@
-// What every console tool does alike, run as processes: its command line and --help, questions
-// on the terminal, Ctrl-C, a closed stdout, names shown one way, and going on with one thread when
-// memory is short.
+// What every console tool does alike, run as processes: its command line, its options and --help,
+// the command lines of the front end whose input is named like an option, the README's script,
+// questions on the terminal, Ctrl-C, a closed stdout, names shown one way, and going on with one
+// thread when memory is short.
 #include "tests/console/expected_outputs.h"
 #include "tests/console/split_sets.h"
 #include "tests/console/staged_tools.h"
@@ -9,6 +10,12 @@
 #include "tests/console/tool_output.h"
 #include "tests/console/tool_runner.h"
 
+#include "console/cli/options.h"
+#ifdef QUARNEL_WITH_OPERATIONS
+#include "operations/requests.h"
+#endif
+
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
@@ -96,6 +103,11 @@ class TstCliTools : public QObject {
 private slots:
     void badCommandLines_data();
     void badCommandLines();
+    void frontEndWordsNamedLikeOptionsAreRefused_data();
+    void frontEndWordsNamedLikeOptionsAreRefused();
+    void quietDrawsNoProgressLine();
+    void readmeScriptRuns();
+    void readmeOptionsAreTheTable();
     void interruptRemovesPartialOutput();
     void interruptAtTheQuestionSaysNothing();
     void closedStdoutAfterKeptOutputs_data();
@@ -139,10 +151,17 @@ void TstCliTools::badCommandLines_data()
     QTest::newRow("checksum, Y without output") << kChecksum << QStringList{"a", "Y"} << 2
                                                 << "usage: " + kChecksumName;
     QTest::newRow("checksum, --check without a file") << kChecksum << QStringList{"--check"} << 2
-                                                      << "--check takes one checksum file";
-    QTest::newRow("checksum, help") << kChecksum << QStringList{"--help"} << 0
-                                    << kChecksumName + " --check FILE";
+                                                      << "--check needs its FILE after it";
+    QTest::newRow("checksum, --check and another word") << kChecksum << QStringList{"--check", "a", "b"} << 2
+                                                        << "--check takes one checksum file";
+    QTest::newRow("checksum, help") << kChecksum << QStringList{"--help"} << 0 << "  --check FILE  ";
+    QTest::newRow("split/join, -h") << kSplitJoin << QStringList{"-h"} << 0 << "  --yes  ";
     QTest::newRow("split/join, version") << kSplitJoin << QStringList{"--version"} << 0 << "";
+    QTest::newRow("compare, a misspelt option") << kCompare << QStringList{"--quite", "a", "b", "Y"} << 2
+                                                << kCompareName + ": unknown option --quite; did you mean --quiet?\n"
+                                                  "usage: " + kCompareName;
+    QTest::newRow("checksum, help with a file") << kChecksum << QStringList{"--help", "a", "N"} << 2
+                                                << "--help takes no other words";
 }
 
 void TstCliTools::badCommandLines()
@@ -163,6 +182,158 @@ void TstCliTools::badCommandLines()
         QVERIFY(r.out.isEmpty());
     }
     QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TstCliTools::frontEndWordsNamedLikeOptionsAreRefused_data()
+{
+    // The front end passes no option, and a fixed number of words after its input (as typed: a
+    // bare name may start with a dash). Where the input is named like an option of the tool, or
+    // "--", taking it as one must leave too few words: a usage error, never other work. Every row
+    // of the option table, with every command line the front end composes for it.
+#ifndef QUARNEL_WITH_OPERATIONS
+    QSKIP("the front end's command composition is not built here");
+#else
+    using namespace quarnel;
+    QTest::addColumn<QStringList>("words"); // the tool's path first
+    QList<RadioChoices> choices;
+    for (int first : {0, 1})
+        for (int second : {0, 1}) {
+            RadioChoices c;
+            c.saveChecksum = c.saveComparison = c.splitChecksum = first;
+            c.byteComparison = second;
+            choices << c;
+        }
+    QSet<QString> lines;
+    for (const Tool tool : kTools) {
+        const ConsoleTool consoleTool = toolDescriptor(tool).consoleTool;
+        QStringList names{"--"};
+        for (const OptionRow &row : kOptions)
+            for (const std::string_view name : {row.name, row.alias})
+                if (takes(consoleTool, row) && !name.empty())
+                    names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        for (const QString &name : names)
+            for (const RadioChoices &c : choices) {
+                const FieldTexts fields{name, "other", "", "out", "10"};
+                const RequestPlan plan = planRequest(tool, fields, c, {}, QDateTime::currentDateTime(), posixProfile());
+                if (plan.refusal) // the front end starts nothing (a join of a name without .001)
+                    continue;
+                const CommandLine line = composeCommandLines(plan.fields, plan.options, posixProfile()).of(tool);
+                if (!lines.contains(line.text))
+                    QTest::newRow(qPrintable(line.text)) << line.words;
+                lines << line.text;
+            }
+    }
+#endif
+}
+
+void TstCliTools::frontEndWordsNamedLikeOptionsAreRefused()
+{
+    QFETCH(QStringList, words);
+    QTemporaryDir dir;
+    // A file for each word, and outputs to replace, so that other work would find work to do.
+    const QStringList args = words.mid(1);
+    for (const QString &w : args + QStringList{"out.001", "out.checksum", report_of("other")})
+        write_file(dir.filePath(w), w.toUtf8());
+    const QStringList before = entries(dir.path());
+    const ToolRun r = run_tool(QStringLiteral(QUARNEL_CONSOLE_DIR "/") + QFileInfo(words.first()).fileName(),
+                               args, {dir.path()});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("\nusage: "), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(entries(dir.path()), before);
+    for (const QString &name : before)
+        QCOMPARE(read_file(dir.filePath(name)), name.toUtf8());
+}
+
+void TstCliTools::quietDrawsNoProgressLine()
+{
+    // A file that takes its digest long enough for the line to be drawn (the run without
+    // --quiet shows that it is).
+    QTemporaryDir dir;
+    write_file(dir.filePath("big"), "");
+    QVERIFY(QFile::resize(dir.filePath("big"), qint64(1) << 30));
+    RunOptions o = in_dir(dir.path());
+    o.terminal = true;
+    o.timeLimit = 120;
+    const QRegularExpression line(kChecksumName + " +\\d+%  ");
+    const ToolRun shown = run_tool(kChecksum, {"--sha256", "big", "N"}, o);
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY2(line.match(QString::fromUtf8(shown.err)).hasMatch(), shown.err.constData());
+    const ToolRun quiet = run_tool(kChecksum, {"--quiet", "--sha256", "big", "N"}, o);
+    QCOMPARE(quiet.exitCode, 0);
+    QVERIFY2(!line.match(QString::fromUtf8(quiet.err)).hasMatch(), quiet.err.constData());
+    QVERIFY2(!quiet.err.contains('\033'), quiet.err.constData());
+    // The lines and the summary stay, and so do errors.
+    QVERIFY2(quiet.err.contains("SHA256 (big) = ") && quiet.err.contains(kChecksumName.toUtf8() + ": 1.00 GiB checked in "),
+             quiet.err.constData());
+    const ToolRun failed = run_tool(kChecksum, {"--quiet", "nope", "N"}, in_dir(dir.path()));
+    QCOMPARE(failed.exitCode, 3);
+    QCOMPARE(failed.err, kChecksumName.toUtf8() + ": nope: No such file or directory\n");
+}
+
+namespace {
+
+QString readme_section(const char *heading)
+{
+    QFile readme(QStringLiteral(QUARNEL_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype at = text.indexOf(QStringLiteral("\n### ") + heading + "\n");
+    if (at < 0)
+        return {};
+    const qsizetype end = text.indexOf("\n#", at + 1);
+    return text.mid(at + 1, end < 0 ? -1 : end - at);
+}
+
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+} // namespace
+
+void TstCliTools::readmeOptionsAreTheTable()
+{
+    using namespace quarnel;
+    QStringList rows;
+    for (const QString &line : readme_section("Scripting").split('\n'))
+        if (line.startsWith("| `"))
+            rows << line;
+    QStringList expected;
+    for (const OptionRow &row : kOptions) {
+        QString option = "`" + text_of(row.name) + (row.argument.empty() ? "" : " " + text_of(row.argument)) + "`";
+        if (!row.alias.empty())
+            option = "`" + text_of(row.alias) + "`, " + option;
+        QStringList tools;
+        for (const ConsoleToolRow &tool : kConsoleTools)
+            if (takes(tool.tool, row))
+                tools << "`" + text_of(tool.name) + "`";
+        expected << "| " + option + " | " + (row.tools == kEveryTool ? "all" : tools.join(", ")) + " | " +
+                        text_of(row.help) + ". |";
+    }
+    QCOMPARE(rows, expected);
+}
+
+void TstCliTools::readmeScriptRuns()
+{
+    // The README's script of the section "Scripting", as it stands there: twice, the second time
+    // over the outputs of the first, without a terminal.
+    QString script;
+    for (const QString &l : readme_section("Scripting").split('\n')) {
+        if (l.startsWith("    "))
+            script += l.mid(4) + "\n";
+        else if (!script.isEmpty())
+            break;
+    }
+    QCOMPARE(script.count('\n'), 3);
+    QTemporaryDir dir;
+    const QByteArray video = random_bytes(5000, 7);
+    write_file(dir.filePath("video.avi"), video);
+    RunOptions o = in_dir(dir.path());
+    o.environment = {"PATH=" QUARNEL_CONSOLE_DIR ":" + qgetenv("PATH")};
+    for (int run = 0; run < 2; ++run) {
+        const ToolRun r = run_tool("/bin/sh", {"-c", script}, o);
+        QVERIFY2(r.exitCode == 0, (r.out + r.err).constData());
+        QCOMPARE(read_file(dir.filePath("copy.avi")), video);
+    }
 }
 
 void TstCliTools::interruptRemovesPartialOutput()

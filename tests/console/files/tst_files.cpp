@@ -4,10 +4,10 @@
 #include "console/checksum_file/split_set.h"
 #include "console/cli/errors.h"
 #include "console/files/file_io.h"
-#include "console/files/output_plan.h"
 #include "console/files/paths.h"
-#include "console/files/safe_output.h"
 #include "console/files/wide_path.h"
+#include "console/outputs/output_plan.h"
+#include "console/outputs/safe_output.h"
 #include "tests/console/test_files.h"
 #include "tests/console/tool_error.h"
 

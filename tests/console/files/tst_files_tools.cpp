@@ -163,6 +163,8 @@ private slots:
     void inputsAreNeverOutputs();
     void existingOutputNeedsAYes_data();
     void existingOutputNeedsAYes();
+    void yesKeepsTheRefusalsBeforeTheQuestion_data();
+    void yesKeepsTheRefusalsBeforeTheQuestion();
     void diskFullLeavesNothing_data();
     void diskFullLeavesNothing();
     void fullFilesystemLeavesNothing();
@@ -303,11 +305,15 @@ void TstFilesTools::inputsAreNeverOutputs()
     const QStringList before = entries(dir.path());
     for (QString &a : args)
         a.replace("<dir>", dir.path());
-    const ToolRun r = run_tool(tool, args, {dir.path(), 0, true, "y"}); // even a yes does not help
-    QCOMPARE(r.exitCode, 2);
-    QCOMPARE(entries(dir.path()), before);
-    for (const QString &name : files)
-        QCOMPARE(read_file(dir.filePath(name)), name.toUtf8() + " content");
+    // Even a yes does not help: typed, or as --yes without a terminal.
+    for (const bool typed : {true, false}) {
+        const ToolRun r = typed ? run_tool(tool, args, {dir.path(), 0, true, "y"})
+                                : run_tool(tool, QStringList{"--yes"} + args, {dir.path()});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(entries(dir.path()), before);
+        for (const QString &name : files)
+            QCOMPARE(read_file(dir.filePath(name)), name.toUtf8() + " content");
+    }
 }
 
 void TstFilesTools::existingOutputNeedsAYes_data()
@@ -333,9 +339,10 @@ void TstFilesTools::existingOutputNeedsAYes_data()
     };
     for (const Output &o : outputs) {
         const QString t = QFileInfo(o.tool).fileName();
-        auto row = [&](const char *what, bool terminal, const QByteArray &answer, bool replaced) {
+        auto row = [&](const char *what, bool terminal, const QByteArray &answer, bool replaced,
+                       const QStringList &options = {}) {
             QTest::newRow(qPrintable(t + " " + what))
-                << o.tool << o.args << o.output << o.replacement << terminal << answer << replaced;
+                << o.tool << options + o.args << o.output << o.replacement << terminal << answer << replaced;
         };
         row("no terminal", false, QByteArray(), false);
         row("answer n", true, "n", false);
@@ -343,6 +350,9 @@ void TstFilesTools::existingOutputNeedsAYes_data()
         row("answer y", true, "y", true);
         row("answer yEs", true, " yEs", true);
         row("answer yes please", true, "yes please", false);
+        // As a typed yes, also where there is nobody to ask.
+        row("--yes, no terminal", false, QByteArray(), true, {"--yes"});
+        row("--yes on a terminal, not asked", true, "n", true, {"--yes", "--quiet"});
     }
 }
 
@@ -370,7 +380,46 @@ void TstFilesTools::existingOutputNeedsAYes()
         QVERIFY2(r.err.contains(terminal ? "not replaced" : "no terminal to ask"), r.err.constData());
     }
     if (terminal)
-        QVERIFY(r.err.contains("[y/N]"));
+        QCOMPARE(r.err.contains("[y/N]"), !args.contains("--yes"));
+}
+
+void TstFilesTools::yesKeepsTheRefusalsBeforeTheQuestion_data()
+{
+    // What is refused before the [y/N] question is refused with --yes too, before anything is
+    // written (an input or a member of the set: inputsAreNeverOutputs).
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    const QString tooLong(256, 'n');
+    QTest::newRow("checksum file, a folder") << kChecksum << QStringList{"in", "Y", "sub"} << 4
+                                             << "sub: is a folder";
+    QTest::newRow("chunks named as a folder") << kSplitJoin << QStringList{"in", "4", "B", "N", "sub"} << 4
+                                              << "sub: is a folder";
+    QTest::newRow("joined file, a folder") << kSplitJoin << QStringList{"in.001", "sub"} << 4
+                                           << "sub: is a folder";
+    QTest::newRow("joined file, a name too long") << kSplitJoin << QStringList{"in.001", tooLong} << 4
+                                                  << ": File name too long";
+    QTest::newRow("checksum file, a name too long") << kChecksum << QStringList{"in", "Y", tooLong} << 4
+                                                    << ": File name too long";
+}
+
+void TstFilesTools::yesKeepsTheRefusalsBeforeTheQuestion()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    write_inputs_of_every_tool(dir.path());
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    write_file(dir.filePath("sub/kept"), "kept");
+    const QStringList before = entries(dir.path());
+    const ToolRun r = run_tool(tool, QStringList{"--yes"} + args, {dir.path()});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(dir.filePath("sub")), QStringList{"kept"});
 }
 
 void TstFilesTools::diskFullLeavesNothing_data()

@@ -484,9 +484,12 @@ void TstRecoveryTools::commandLines_data()
     QTest::newRow("--recovery 1e2") << QStringList{"--recovery", "1e2", "in", "1", "K", "N", "o"}
                                     << "--recovery takes a whole number from 1 to 100 (PERCENT), not \"1e2\"";
     QTest::newRow("--recovery with a join") << QStringList{"--recovery", "10", "x.001", "out"}
-                                            << "--recovery PERCENT goes before the 5 words of a split";
-    QTest::newRow("--repair alone") << QStringList{"--repair"} << "--repair takes one recovery file (NAME.par2)";
-    QTest::newRow("--repair and more") << QStringList{"--repair", "a.par2", "b"} << "--repair takes one recovery file (NAME.par2)";
+                                            << "--recovery PERCENT goes with the 5 words of a split, got 2";
+    QTest::newRow("--repair alone") << QStringList{"--repair"} << "--repair needs its FILE after it";
+    QTest::newRow("--repair and more") << QStringList{"--repair", "a.par2", "b"}
+                                       << "--repair takes one recovery file (NAME.par2) and no other words";
+    QTest::newRow("--repair with --recovery") << QStringList{"--recovery", "5", "--repair", "a.par2"}
+                                              << "--repair takes one recovery file (NAME.par2) and no other words";
 }
 
 void TstRecoveryTools::commandLines()

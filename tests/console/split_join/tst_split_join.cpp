@@ -1,7 +1,7 @@
 // The plain functions of console/split_join: which files belong to a split's set, the entries of
 // its checksum file matched to the chunks, and the chunks copied as they were listed.
 #include "console/cli/errors.h"
-#include "console/files/safe_output.h"
+#include "console/outputs/safe_output.h"
 #include "console/split_join/chunk_set.h"
 #include "tests/console/listed_entries.h"
 #include "tests/console/test_files.h"

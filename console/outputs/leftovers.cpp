@@ -1,4 +1,4 @@
-#include "console/files/leftovers.h"
+#include "console/outputs/leftovers.h"
 
 #include "console/files/native_files.h"
 #include "console/files/paths.h"

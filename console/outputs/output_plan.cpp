@@ -1,11 +1,11 @@
-#include "console/files/output_plan.h"
+#include "console/outputs/output_plan.h"
 
 #include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
-#include "console/files/leftovers.h"
 #include "console/files/paths.h"
+#include "console/outputs/leftovers.h"
 
 
 namespace quarnel {
@@ -152,9 +152,15 @@ bool is_yes(std::string answer)
     return answer == "y" || answer == "yes";
 }
 
+namespace {
+bool g_replaceWithoutAsking = false; // set once, before any thread starts
+} // namespace
+
+void replace_without_asking() { g_replaceWithoutAsking = true; }
+
 void confirm_replace(const std::string &tool, const std::vector<std::string> &existing)
 {
-    if (existing.empty())
+    if (existing.empty() || g_replaceWithoutAsking)
         return;
     std::string what = shown_name(existing.front());
     if (existing.size() > 1)

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "console/files/file_io.h"
-#include "console/files/safe_output.h"
+#include "console/outputs/safe_output.h"
 
 #include <memory>
 #include <optional>
@@ -88,7 +88,12 @@ std::unique_ptr<TempOutput> open_destination(const std::string &tool, const std:
 bool is_yes(std::string answer);
 
 // Asks on the console whether the listed existing outputs may be replaced. Returns normally on a
-// yes; throws kExitNotReplaced on any other answer or when stdin is not a terminal.
+// yes, or at once after replace_without_asking(); throws kExitNotReplaced on any other answer or
+// when stdin is not a terminal.
 void confirm_replace(const std::string &tool, const std::vector<std::string> &existing);
+
+// From now on confirm_replace() takes the yes as given (--yes): the checks before the question
+// and the way outputs are put in place stay as they are.
+void replace_without_asking();
 
 } // namespace quarnel

@@ -1,10 +1,10 @@
-#include "console/files/safe_output.h"
+#include "console/outputs/safe_output.h"
 
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/test_pause.h"
-#include "console/files/leftovers.h"
 #include "console/files/paths.h"
+#include "console/outputs/leftovers.h"
 
 #include <functional>
 
