@@ -222,7 +222,7 @@ int check_recovery_set(const std::string &setFile)
     if (scan.missingSlices == 0)
         verdict = "nothing to repair (" + count_of(scan.recoverySlices, "recovery slice") + " found)";
     else if (scan.repairable())
-        verdict = "can be repaired (" + std::to_string(scan.missingSlices) + " slices lost, " +
+        verdict = "can be repaired (" + count_of(scan.missingSlices, "slice") + " lost, " +
                   std::to_string(scan.recoverySlices) + " recovery slices found)";
     else
         verdict = "cannot be repaired: " + shortfall(scan.missingSlices, scan.recoverySlices);

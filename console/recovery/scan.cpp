@@ -5,6 +5,7 @@
 #include "console/cli/printable.h"
 #include "console/digests/digest.h"
 #include "console/recovery/combine.h"
+#include "console/recovery/open_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,6 +58,12 @@ SetScan scan_set(const RecoverySet &set, const std::string &folder, const std::f
 {
     SetScan scan;
     scan.recoverySlices = uint32_t(set.recovery.size());
+    // Every file of the set is held open from here to the end (and the tool's own few besides).
+    constexpr uint64_t kOwnFiles = 64;
+    if (const uint64_t limit = raise_open_file_limit(); set.files.size() + set.volumes.size() + kOwnFiles > limit)
+        throw ToolError{kExitInput, "the set lists " + count_of(set.files.size(), "file") +
+                                        ", more than this process may hold open at once (" +
+                                        std::to_string(limit) + "); raise the limit (ulimit -n)"};
     struct Job {
         size_t file;
         uint32_t slice;

@@ -102,6 +102,7 @@ private slots:
     void checkLines();
     void hostileSets();
     void resplitTakesTheOldSetAlong();
+    void setsOfMoreFilesThanTheOpenFileLimit();
     void commandLines_data();
     void commandLines();
 };
@@ -471,6 +472,30 @@ void TstRecoveryTools::resplitTakesTheOldSetAlong()
              QStringList({"v.par2", "v.vol00+01.par2", "v.vol01+02.par2", "v.vol03+04.par2", "v.vol07+06.par2"}));
     const ToolRun verify = par2(dir.path(), {"verify", "-q", "v.par2"});
     QVERIFY2(verify.exitCode == 0, verify.out.constData());
+}
+
+void TstRecoveryTools::setsOfMoreFilesThanTheOpenFileLimit()
+{
+    // 1100 chunks, one lost: the join holds every chunk open, past a soft limit of 1024 (raised
+    // to the hard one); where the hard limit is as low, it says so instead of taking the files it
+    // could not open for lost ones.
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(11000, 8);
+    QVERIFY(split_with_recovery(dir.path(), data, "10", "B", 5, "v", "N"));
+    QVERIFY(QFile::remove(dir.filePath("v.500")));
+    auto join_limited = [&](const char *limit) {
+        return run_tool("/bin/sh", {"-c", QString("ulimit %1 1024 && exec \"$0\" v.001 out.bin").arg(limit), kSplitJoin},
+                        in_dir(dir.path()));
+    };
+    const ToolRun soft = join_limited("-S -n");
+    QVERIFY2(soft.exitCode == 0, soft.err.constData());
+    QCOMPARE(read_file(dir.filePath("out.bin")), data);
+    QVERIFY(QFile::remove(dir.filePath("out.bin")));
+    const ToolRun hard = join_limited("-n");
+    QCOMPARE(hard.exitCode, 3);
+    QCOMPARE(hard.err, kSplitJoinName.toUtf8() + ": the set lists 1100 files, more than this process may hold open "
+                                                 "at once (1024); raise the limit (ulimit -n)\n");
+    QVERIFY(!QFile::exists(dir.filePath("out.bin")));
 }
 
 void TstRecoveryTools::commandLines_data()
