@@ -125,17 +125,17 @@ private:
 
 bool has_recovery_set(const std::string &base) { return look_up(base + ".par2").found; }
 
-int join_through_damage(const std::string &base, const std::string &output, bool outputIsMember)
+// The set beside the chunks of `base`, with chunk i (from 0) its file order[i]; throws
+// kExitChecksumFile when it cannot be used or does not list the chunks .001 to .N, each once.
+RecoverySet chunks_recovery_set(const std::string &base, const std::string &setPath, std::vector<size_t> &order)
 {
-    const auto started = std::chrono::steady_clock::now();
-    const std::string setPath = base + ".par2", baseName = file_name_part(base);
     std::vector<std::string> notes;
-    const RecoverySet set = read_recovery_set(setPath, notes);
+    RecoverySet set = read_recovery_set(setPath, notes);
     for (const std::string &n : notes)
         print_note(n);
     check_set_usable(set, setPath);
-    // The set must list the chunks .001 to .N, each once.
-    std::vector<size_t> order(set.files.size()); // chunk i (from 0) is set.files[order[i]]
+    const std::string baseName = file_name_part(base);
+    order.assign(set.files.size(), 0);
     std::vector<bool> seen(set.files.size(), false);
     for (size_t f = 0; f < set.files.size(); ++f) {
         const uint64_t n = chunk_number(set.files[f].desc.name, baseName);
@@ -143,11 +143,30 @@ int join_through_damage(const std::string &base, const std::string &output, bool
             throw ToolError{kExitChecksumFile, shown_name(setPath) + ": lists " + shown_name(set.files[f].desc.name) +
                                                    ", which is not one of the chunks " +
                                                    shown_name(chunk_name(base, 1)) + " to " +
-                                                   shown_name(chunk_name(base, set.files.size())) +
-                                                   "; nothing written"};
+                                                   shown_name(chunk_name(base, set.files.size()))};
         seen[n - 1] = true;
         order[n - 1] = f;
     }
+    return set;
+}
+
+std::optional<int> join_through_damage(const std::string &base, const std::string &output, bool outputIsMember)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const std::string setPath = base + ".par2", baseName = file_name_part(base);
+    std::vector<size_t> order; // chunk i (from 0) is set.files[order[i]]
+    std::optional<RecoverySet> read;
+    try {
+        read = chunks_recovery_set(base, setPath, order);
+    } catch (const ToolError &e) {
+        if (e.code != kExitChecksumFile)
+            throw;
+        // A set that cannot be used (damaged beyond reading, or not of these chunks) mends
+        // nothing; the chunks may be whole.
+        print_note(e.message + "; joining without it");
+        return std::nullopt;
+    }
+    const RecoverySet &set = *read;
     if (const std::vector<uint64_t> later = chunks_after(base, set.files.size()); !later.empty())
         throw ToolError{kExitVerify, shown_name(chunk_name(base, later.front())) + ": not listed in " +
                                          shown_name(setPath) + "; remove or move it to join the listed chunks"};

@@ -186,7 +186,8 @@ int join_chunks(const JoinOptions &o)
     const std::string output = strip_001(o.output);
     // With the set's recovery data beside it, missing and damaged chunks are rebuilt.
     if (par2::has_recovery_set(base))
-        return par2::join_through_damage(base, output, is_member_of_set(output, base));
+        if (const std::optional<int> status = par2::join_through_damage(base, output, is_member_of_set(output, base)))
+            return *status;
     const std::vector<Chunk> chunks = find_chunks(base);
     test_pause("join-listed");
     const std::string sumPath = set_checksum_path(base);

@@ -427,6 +427,16 @@ void TstRecoveryTools::hostileSets()
         QCOMPARE(entries(dir.path()), QStringList({"set"}));
         QCOMPARE(entries(set), QStringList({"evil.par2"}));
     }
+    // Beside whole chunks, a set that cannot be used is said and the chunks joined without it.
+    QVERIFY(QDir(set).mkdir("whole"));
+    QVERIFY(make_set(set + "/whole", "in.bin", random_bytes(3000, 6), "1", "K", "Y", "w"));
+    write_file(set + "/whole/w.par2", random_bytes(5000, 7));
+    const ToolRun unusable = run_tool(kSplitJoin, {"w.001", "out.bin"}, in_dir(set + "/whole"));
+    QVERIFY2(unusable.exitCode == 0, unusable.err.constData());
+    QCOMPARE(unusable.err, kSplitJoinName.toUtf8() + ": w.par2: holds no main packet of a PAR2 set (not a PAR2 file, "
+                                                     "or damaged); joining without it\n");
+    QCOMPARE(read_file(set + "/whole/out.bin"), read_file(set + "/whole/in.bin"));
+    QVERIFY(QDir(set + "/whole").removeRecursively());
     // A FIFO among the volumes is never opened for reading (the join does not hang on it); as
     // the named file it is refused at once.
     QVERIFY(QFile::remove(set + "/evil.par2"));
