@@ -336,6 +336,7 @@ std::optional<int> join_through_damage(const std::string &base, const std::strin
     if (check) {
         check->ready_up_to(total);
         const Sums got = check->finish();
+        check.reset(); // its handle on the joined file would keep Windows from renaming it
         if (!fact_differences(got, whole->sums, whole->facts).empty())
             throw ToolError{kExitVerify, shown_name(output) + ": the joined file does not match " +
                                              shown_name(sumPath) + "; nothing written"};

@@ -169,6 +169,7 @@ private slots:
     void setFileNames();
     void combineInPassesAgreesWithOnePass();
     void writtenSetReadsAndRebuilds();
+    void tooMuchLostIsNotRepairable();
     void keptAsideNames();
 };
 
@@ -618,9 +619,42 @@ void TstRecovery::writtenSetReadsAndRebuilds()
         const std::pair<size_t, uint32_t> key(l.file, l.slice);
         QCOMPARE(rebuilt[key], want);
     }
-    // One slice more lost than there are recovery slices: not repairable.
-    QVERIFY(QFile::remove("p.002"));
-    QVERIFY(!scan_set(set, "", [](uint64_t) {}).repairable());
+}
+
+void TstRecovery::tooMuchLostIsNotRepairable()
+{
+    // The same set with one slice more lost than there are recovery slices.
+    const InFreshFolder dir;
+    QVERIFY(dir.entered());
+    const std::string bytes = random_string(4 * 1000, 12);
+    write_file("whole.bin", QByteArray::fromStdString(bytes));
+    const InputFile in("whole.bin");
+    std::vector<ProtectedFile> files;
+    for (int i = 0; i < 4; ++i)
+        files.push_back({"q.00" + std::to_string(i + 1), &in, uint64_t(i) * 1000, 1000});
+    const std::vector<SetFileName> names = set_file_names("q", 2);
+    std::vector<SetFileOutput> outs;
+    for (const SetFileName &n : names) {
+        NativeFile fd = kNoFile;
+        QVERIFY(!native::create_new(n.name, 0644, fd).failed());
+        outs.push_back({n, fd, n.name});
+    }
+    write_recovery_set(files, 500, outs, [](uint64_t) {});
+    for (const SetFileOutput &o : outs)
+        QVERIFY(!native::close(o.fd).failed());
+    write_file("q.001", QByteArray::fromStdString(bytes.substr(0, 1000)));
+    write_file("q.002", QByteArray::fromStdString(bytes.substr(1000, 1000)));
+    write_file("q.004", QByteArray::fromStdString(bytes.substr(3000, 1000)));
+    std::vector<std::string> notes;
+    const RecoverySet set = read_recovery_set("q.par2", notes);
+    QCOMPARE(set.recovery.size(), size_t(2));
+    QVERIFY(scan_set(set, "", [](uint64_t) {}).repairable()); // q.003: 2 slices
+    QByteArray damaged = read_file("q.004");
+    damaged[999] = char(damaged[999] ^ 1);
+    write_file("q.004", damaged);
+    const SetScan scan = scan_set(set, "", [](uint64_t) {});
+    QCOMPARE(scan.missingSlices, uint32_t(3));
+    QVERIFY(!scan.repairable());
 }
 
 void TstRecovery::keptAsideNames()
