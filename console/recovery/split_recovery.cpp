@@ -103,8 +103,8 @@ void SplitRecoveryWork::finish()
 std::string split_recovery_summary(const SplitRecovery &plan)
 {
     return ", recovery data in " + shown_name(plan.paths.front()) + " and " +
-           count_of(plan.paths.size() - 1, "volume") + " (" + std::to_string(plan.layout.recoverySlices) +
-           " recovery slices of " + format_bytes(plan.layout.sliceSize) + " for " +
+           count_of(plan.paths.size() - 1, "volume") + " (" +
+           count_of(plan.layout.recoverySlices, "recovery slice") + " of " + format_bytes(plan.layout.sliceSize) + " for " +
            std::to_string(plan.layout.inputSlices) + ")";
 }
 
