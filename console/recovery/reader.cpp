@@ -9,6 +9,7 @@
 #include "console/recovery/field.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -376,9 +377,9 @@ RecoverySet read_recovery_set(const std::string &path, std::vector<std::string> 
     if (native::list_folder(folder.empty() ? "." : folder, all).failed())
         all.clear();
     std::sort(all.begin(), all.end());
+    // The volumes: BASE.volFFF+NNN.par2 (the names whose base is BASE, other than BASE.par2).
     for (const std::string &n : all)
-        if (n != name && n.size() > base.size() + 1 && n.compare(0, base.size() + 1, base + ".") == 0 &&
-            set_base_of(n) == base && n != base + ".par2" && set_base_of(n) != n)
+        if (n != name && n != base + ".par2" && n != base && set_base_of(n) == base)
             names.push_back(n);
     // The set's own main file too, when a volume was named.
     if (name != base + ".par2" && std::find(all.begin(), all.end(), base + ".par2") != all.end())
