@@ -178,6 +178,10 @@ std::string checksum_words(const OptionWords &words, ChecksumOptions &o)
     o.input = args[0];
     if (std::string e = nonempty_path(o.input, "the input path"); !e.empty())
         return e;
+    // The front end's "sumtally INPUT Y N" for an input named like an option (or "--") and an
+    // output named N must not sum a file Y.
+    if ((words.ended || words.options.count() > 0) && args.size() == 2 && (o.input == "Y" || o.input == "N"))
+        return "after an option the input is not Y or N (a file of that name is ./" + o.input + ")";
     std::string error;
     if (!parse_flag(args[1], "the save flag", o.save, error))
         return error;

@@ -9,6 +9,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,14 +79,21 @@ void check_round_trip(FuzzedDataProvider &in)
     const std::string body = main_body(sliceSize, ids);
     const Md5 setId = md5_of(body);
     std::string bytes = make_packet(setId, kMainType, body);
+    // Damage between the packets, with no magic in it: a whole packet of another set there may
+    // rightly hide what it overlaps.
+    auto damage = [&](size_t most) {
+        std::string junk = in.ConsumeRandomLengthString(most);
+        std::replace(junk.begin(), junk.end(), 'P', 'p');
+        return junk;
+    };
     for (int i = 0; i < count; ++i) {
-        bytes += in.ConsumeRandomLengthString(64);
+        bytes += damage(64);
         bytes += make_packet(setId, kFileDescType, file_description_body(descs[i]));
         bytes += make_packet(setId, kSliceChecksumType, slice_checksum_body(descs[i].id, checks[i]));
     }
     const uint32_t exponent = in.ConsumeIntegralInRange<uint32_t>(0, 65534);
     bytes += make_packet(setId, kRecoveryType, recovery_body_start(exponent) + std::string(sliceSize, 'r'));
-    bytes += in.ConsumeRemainingBytesAsString();
+    bytes += damage(SIZE_MAX);
     MemorySource source(bytes);
     std::string error;
     const std::optional<RecoverySet> set = read_set_from({&source}, error);

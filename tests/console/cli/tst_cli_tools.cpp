@@ -211,9 +211,11 @@ void TstCliTools::frontEndWordsNamedLikeOptionsAreRefused_data()
             for (const std::string_view name : {row.name, row.alias})
                 if (takes(consoleTool, row) && !name.empty())
                     names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        // (An output named N: "sumtally --yes Y N" would sum a file Y.)
         for (const QString &name : names)
-            for (const RadioChoices &c : choices) {
-                const FieldTexts fields{name, "other", "", "out", "10"};
+            for (const RadioChoices &c : choices)
+                for (const QString &output : {QStringLiteral("out"), QStringLiteral("N")}) {
+                const FieldTexts fields{name, "other", "", output, "10"};
                 const RequestPlan plan = planRequest(tool, fields, c, {}, QDateTime::currentDateTime(), posixProfile());
                 if (plan.refusal) // the front end starts nothing (a join of a name without .001)
                     continue;
@@ -221,7 +223,7 @@ void TstCliTools::frontEndWordsNamedLikeOptionsAreRefused_data()
                 if (!lines.contains(line.text))
                     QTest::newRow(qPrintable(line.text)) << line.words;
                 lines << line.text;
-            }
+                }
     }
 #endif
 }
