@@ -7,6 +7,7 @@
 // alike.
 #include "console/checksum_file/checksum_file.h"
 #include "console/checksum_file/split_set.h"
+#include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/files/paths.h"
 #include "tests/fuzz/require.h"
@@ -122,9 +123,16 @@ void check_shown(const std::string &name)
 // Whatever the entries, a split's whole file is the one entry that is not a chunk of the set.
 void check_split_set(const std::vector<ChecksumEntry> &entries)
 {
-    const std::optional<size_t> whole = whole_file_entry(entries, "dir/v.checksum");
-    if (!whole)
+    std::optional<ListedSet> set;
+    try {
+        set = listed_set(entries, "dir/v.checksum");
+    } catch (const ToolError &e) {
+        require(e.code == kExitChecksumFile, "a list refused as a set with another status");
         return;
+    }
+    if (!set)
+        return;
+    const std::optional<size_t> whole = set->whole;
     size_t chunks = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string name = entries[i].name;

@@ -21,7 +21,67 @@ private slots:
     void printedLinesReadBack_data();
     void printedLinesReadBack();
     void blankLinesWithBlanksAreBlank();
+    void joinAndCheckAgreeOnBrokenLists_data();
+    void joinAndCheckAgreeOnBrokenLists();
 };
+
+namespace {
+
+// What a test does to the checksum file of the set v (v.001 to v.003) before the join and --check
+// read it.
+enum class ListEdit {
+    WholeFact,          // the whole file's fact `tag` given another value
+    ChunkFact,          // v.002's fact `tag` given another value
+    WholeOfAnotherFile, // the whole file's lines those of another file, which is there in its place
+    NoWhole,            // the whole file's lines left out
+    SecondWhole,        // the lines of a second file besides the chunks
+    ChunkTwice,         // v.002's lines again, as ./v.002
+    LastChunkLeftOut,   // v.003's lines left out, and the whole file's SIZE made to add up
+    ChunkSkipped,       // v.002's lines left out, and the whole file's SIZE made to add up
+    ChunkSkippedAndGone // so, and v.002 removed
+};
+
+// The value of a fact changed, still of its form (decimal, or hex digits).
+QByteArray other_value(const QByteArray &value, bool decimal)
+{
+    if (decimal)
+        return QByteArray::number(value.toULongLong() + 1);
+    return value.left(value.size() - 1) + (value.endsWith('0') ? "1" : "0");
+}
+
+// The lines of `name` in `text`, or all lines but them.
+QByteArray lines_of(const QByteArray &text, const QByteArray &name, bool keep)
+{
+    QByteArray out;
+    for (const QByteArray &line : text.split('\n'))
+        if (!line.isEmpty() && line.contains(" (" + name + ") = ") == keep)
+            out += line + "\n";
+    return out;
+}
+
+QByteArray with_fact(const QByteArray &text, const QByteArray &tag, const QByteArray &name,
+                     const QByteArray &value)
+{
+    QByteArray out;
+    const QByteArray start = tag + " (" + name + ") = ";
+    for (const QByteArray &line : text.split('\n'))
+        if (!line.isEmpty())
+            out += (line.startsWith(start) ? start + value : line) + "\n";
+    return out;
+}
+
+QByteArray value_of(const QByteArray &text, const QByteArray &tag, const QByteArray &name)
+{
+    const QByteArray start = tag + " (" + name + ") = ";
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith(start))
+            return line.mid(start.size());
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ListEdit)
 
 void TstChecksumTools::checksumSaved()
 {
@@ -243,6 +303,94 @@ void TstChecksumTools::blankLinesWithBlanksAreBlank()
     write_file(dir.filePath("f.sum"), " \n" + sum.out + "\t \n  \n");
     const ToolRun check = run_tool(kChecksum, {"--check", "f.sum"}, in_dir(dir.path()));
     QVERIFY2(check.exitCode == 0, check.err.constData());
+}
+
+void TstChecksumTools::joinAndCheckAgreeOnBrokenLists_data()
+{
+    // "--check and the join agree on whether a set is whole": for every broken list, the same
+    // status; where the list cannot be used (8), the same message.
+    QTest::addColumn<ListEdit>("edit");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<bool>("wholeThere"); // for --check; the join has it beside the chunks alike
+    QTest::addColumn<int>("exitCode");
+    for (const quarnel::ChecksumFact &fact : quarnel::checksum_facts()) {
+        if (fact.use == quarnel::FactUse::ReadOnly)
+            continue;
+        const QByteArray tag = QByteArray(fact.tag.data(), qsizetype(fact.tag.size()));
+        // A size that does not add up makes the list unusable; any other fact the set does not give.
+        const int status = fact.hexDigits == 0 ? 8 : 5;
+        for (const bool there : {false, true})
+            QTest::newRow(qPrintable("the whole file's " + tag + (there ? ", the file there" : ""))) << ListEdit::WholeFact << tag << there << status;
+        QTest::newRow(qPrintable("a chunk's " + tag)) << ListEdit::ChunkFact << tag << false << status;
+    }
+    QTest::newRow("the whole file's lines of another file there") << ListEdit::WholeOfAnotherFile << QByteArray() << true << 5;
+    QTest::newRow("no whole file") << ListEdit::NoWhole << QByteArray() << false << 8;
+    QTest::newRow("two whole files") << ListEdit::SecondWhole << QByteArray() << false << 8;
+    QTest::newRow("a chunk listed twice") << ListEdit::ChunkTwice << QByteArray() << false << 8;
+    QTest::newRow("the last chunk left out") << ListEdit::LastChunkLeftOut << QByteArray() << false << 5;
+    QTest::newRow("a chunk left out") << ListEdit::ChunkSkipped << QByteArray() << false << 5;
+    QTest::newRow("a chunk left out and gone") << ListEdit::ChunkSkippedAndGone << QByteArray() << false << 3;
+}
+
+void TstChecksumTools::joinAndCheckAgreeOnBrokenLists()
+{
+    QFETCH(ListEdit, edit);
+    QFETCH(QByteArray, tag);
+    QFETCH(bool, wholeThere);
+    QFETCH(int, exitCode);
+    const std::optional<size_t> row = quarnel::fact_by_tag(tag.toStdString());
+    const bool decimal = row && quarnel::checksum_facts()[*row].hexDigits == 0;
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(3000, 21);
+    QVERIFY(make_set(dir.path(), "v", data, "1000", "B", "Y"));
+    const QByteArray good = read_file(dir.filePath("v.checksum"));
+    const QByteArray other = random_bytes(3000, 22);
+    QByteArray text;
+    switch (edit) {
+    case ListEdit::WholeFact:
+        text = with_fact(good, tag, "v", other_value(value_of(good, tag, "v"), decimal));
+        break;
+    case ListEdit::ChunkFact:
+        text = with_fact(good, tag, "v.002", other_value(value_of(good, tag, "v.002"), decimal));
+        break;
+    case ListEdit::WholeOfAnotherFile:
+        write_file(dir.filePath("v"), other);
+        text = checksum_lines("v", other) + lines_of(good, "v", false);
+        break;
+    case ListEdit::NoWhole:
+        text = lines_of(good, "v", false);
+        break;
+    case ListEdit::SecondWhole:
+        text = good + checksum_lines("w", other);
+        break;
+    case ListEdit::ChunkTwice:
+        text = good + lines_of(good, "v.002", true).replace("(v.002)", "(./v.002)");
+        break;
+    case ListEdit::LastChunkLeftOut:
+        text = with_fact(lines_of(good, "v.003", false), "SIZE", "v", "2000");
+        break;
+    case ListEdit::ChunkSkipped:
+    case ListEdit::ChunkSkippedAndGone:
+        text = with_fact(lines_of(good, "v.002", false), "SIZE", "v", "2000");
+        if (edit == ListEdit::ChunkSkippedAndGone)
+            QVERIFY(QFile::remove(dir.filePath("v.002")));
+        break;
+    }
+    QVERIFY(text != good);
+    write_file(dir.filePath("v.checksum"), text);
+    const ToolRun join = run_tool(kSplitJoin, {"v.001", "joined"}, in_dir(dir.path()));
+    QVERIFY(!QFileInfo::exists(dir.filePath("joined")));
+    if (!wholeThere)
+        QVERIFY(QFile::remove(dir.filePath("v")));
+    const ToolRun check = run_tool(kChecksum, {"--check", "v.checksum"}, in_dir(dir.path()));
+    const QByteArray both = "join: " + join.err + "--check: " + check.out + check.err;
+    QVERIFY2(join.exitCode == exitCode, both.constData());
+    QVERIFY2(check.exitCode == exitCode, both.constData());
+    if (exitCode == 8)
+        QCOMPARE(check.err.mid(kChecksumName.size()), join.err.mid(kSplitJoinName.size()));
+    else
+        QVERIFY2(check.out.contains(exitCode == 3 ? ": MISSING" : ": FAILED (") || check.out.contains(": NOT LISTED ("),
+                 both.constData());
 }
 
 QTEST_GUILESS_MAIN(TstChecksumTools)
