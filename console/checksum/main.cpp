@@ -65,12 +65,13 @@ int run(const std::vector<std::string> &words)
     in.check_unchanged();
     const double secs = progress.finish();
 
-    // Printed, the name is escaped as names are shown (no control byte reaches the terminal);
-    // saved, the checksum file keeps its bytes. The lines printed stay the three sums unless
-    // the SHA-256 is asked for.
+    // Printed to a terminal, the name is escaped as names are shown (no control byte reaches
+    // it); to a file or a pipe, and saved, it keeps its bytes but for the checksum file's own
+    // escapes, so that sha256sum -c reads the lines back whatever the name. The lines printed
+    // stay the three sums unless the SHA-256 is asked for.
     const FactSet printed = sum_facts() | (printSha256 ? facts_of(sums) : 0);
     const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums, printed}};
-    print_out(format_checksum_entries(entry, NameEscapes::Display));
+    print_out(format_checksum_entries(entry, stdout_is_terminal() ? NameEscapes::Display : NameEscapes::File));
     if (out) {
         write_text(out->fd(), o.output, format_checksum_entries({{savedName, sums}}));
         out->commit();

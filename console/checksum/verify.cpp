@@ -57,10 +57,32 @@ Sums facts_of_file(const InputFile &in, DigestSet digests, bool sideBySide, Shar
     return sum_in_order(in, digests, [&](uint64_t n) { progress.add(n); });
 }
 
+// Why a listed file that is not there cannot be there: a part of its name longer than its folder
+// takes; "" when nothing tells.
+std::string why_not_there(const std::string &path)
+{
+    for (size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && !is_separator(path[end]))
+            continue;
+        const std::string part = path.substr(0, end);
+        if (const native::Error error = native::check_name_length(part); error.failed())
+            return printable_text(error.text());
+        if (end < path.size() && !entry_exists(part))
+            break;
+    }
+    return {};
+}
+
 Checked check_one(const ChecksumEntry &e, const std::string &path, bool sideBySide, SharedProgress &progress)
 {
-    if (!entry_exists(path))
+    // sha256sum -c reads standard input for "-"; a file of that name is listed as "./-".
+    if (e.name == "-")
+        return {Outcome::Unreadable, "stands for standard input, which --check does not read; a file named - is listed as ./-"};
+    if (!entry_exists(path)) {
+        if (const std::string why = why_not_there(path); !why.empty())
+            return {Outcome::Unreadable, why};
         return {Outcome::Missing, {}};
+    }
     try {
         InputFile in(path);
         if (const std::string missing = missing_digest(e.facts); !missing.empty())

@@ -36,7 +36,8 @@ std::span<const ChecksumFact> checksum_facts();
 using FactSet = uint32_t;
 constexpr FactSet fact_bit(size_t row) { return FactSet(1) << row; }
 
-// The row with this tag (exactly as written), or nothing.
+// The row with this tag (exactly as written, or one of the other tags a digest is written with),
+// or nothing.
 std::optional<size_t> fact_by_tag(std::string_view tag);
 // The row of a digest.
 size_t fact_of_digest(size_t slot);
@@ -52,6 +53,8 @@ FactSet size_fact();
 
 // Is `value` of the row's form (decimal digits, or exactly its width in hex)?
 bool fact_value_fits(const ChecksumFact &fact, const std::string &value);
+// Is `word` one of the blank-separated `words`?
+bool has_word(std::string_view words, std::string_view word);
 // Hex digits, of either case, and at least one.
 bool all_hex(std::string_view s);
 

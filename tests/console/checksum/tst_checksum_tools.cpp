@@ -9,11 +9,14 @@
 
 #include <QtTest>
 
+#include <cstdio>
+
 class TstChecksumTools : public QObject {
     Q_OBJECT
 private slots:
     void movedSplitSetIsChecked();
-    void printedChecksumLinesAreEscaped();
+    void printedLinesReadByCoreutils_data();
+    void printedLinesReadByCoreutils();
     void checkListedFiles_data();
     void checkListedFiles();
     void checkFilesSavedByTheChecksumTool();
@@ -21,6 +24,8 @@ private slots:
     void printedLinesReadBack_data();
     void printedLinesReadBack();
     void blankLinesWithBlanksAreBlank();
+    void namesThatLeadToNoFile_data();
+    void namesThatLeadToNoFile();
     void joinAndCheckAgreeOnBrokenLists_data();
     void joinAndCheckAgreeOnBrokenLists();
 };
@@ -239,27 +244,74 @@ void TstChecksumTools::movedSplitSetIsChecked()
     QCOMPARE(read_file(dir.filePath("joined")), data);
 }
 
-void TstChecksumTools::printedChecksumLinesAreEscaped()
+void TstChecksumTools::printedLinesReadByCoreutils_data()
 {
-    // Printed, a name's control bytes are escaped as every name is shown (and read back so);
-    // saved, the checksum file keeps the name's bytes.
+    QTest::addColumn<QByteArray>("name");  // its bytes
+    QTest::addColumn<QByteArray>("shown"); // as every tool shows it
+    QTest::newRow("a tab") << QByteArray("a\tb") << QByteArray("\\a\\tb");
+    QTest::newRow("escape sequences") << QByteArray("a\x1b[2Jb\x07\x08") << QByteArray("\\a\\x1b[2Jb\\x07\\x08");
+    QTest::newRow("DEL") << QByteArray("e\x7f" "f") << QByteArray("\\e\\x7ff");
+    QTest::newRow("a C1 control") << QByteArray("g\xc2\x85h") << QByteArray("\\g\\xc2\\x85h");
+    QTest::newRow("not UTF-8") << QByteArray("i\xffj") << QByteArray("\\i\\xffj");
+    QTest::newRow("a line break") << QByteArray("k\nl") << QByteArray("\\k\\nl");
+    QTest::newRow("a carriage return") << QByteArray("o\rp") << QByteArray("\\o\\rp");
+    QTest::newRow("a backslash") << QByteArray("m\\n") << QByteArray("\\m\\\\n");
+}
+
+// `sumtally --sha256 NAME N > f` then `sha256sum -c f`, whatever the name that sha256sum itself
+// writes: to a file or a pipe the lines keep the name's bytes but for the checksum file's escapes,
+// as sha256sum --tag prints them; to a terminal the name is shown escaped (no control byte reaches
+// it), and read back by --check alike. The saved file keeps the name's bytes.
+void TstChecksumTools::printedLinesReadByCoreutils()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
     QTemporaryDir dir;
-    const QByteArray name("a\x1b[2Jb\x07\x08");
-    write_file(dir.filePath(QFile::decodeName(name)), "abcde");
-    const QByteArray shown("\\a\\x1b[2Jb\\x07\\x08");
-    const ToolRun printed = run_tool(kChecksum, {QFile::decodeName(name), "Y", "sums"}, {dir.path()});
-    QCOMPARE(printed.exitCode, 0);
-    QVERIFY2(printed.out.startsWith("\\SIZE (" + shown.mid(1) + ") = 5\n\\ADLER32 (" + shown.mid(1) +
-                                    ") = 05c801f0\n"),
-             printed.out.constData());
-    QVERIFY2(safe_for_terminal(printed.out + printed.err), printed.out.constData());
-    QCOMPARE(read_file(dir.filePath("sums")), checksum_lines(name, "abcde"));
-    // What was printed, saved as a checksum file, checks the same file.
-    write_file(dir.filePath("printed"), printed.out.left(printed.out.lastIndexOf("\\FLETCHER32")) +
-                                            printed.out.mid(printed.out.lastIndexOf("\\FLETCHER32")).split('\n')[0] + "\n");
-    const ToolRun check = run_tool(kChecksum, {"--check", "printed"}, {dir.path()});
-    QCOMPARE(check.exitCode, 0);
-    QVERIFY2(check.out.startsWith(shown + ": OK\n"), check.out.constData());
+    const QByteArray data = random_bytes(5000, 31);
+    {
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("f")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+    }
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    QVERIFY(::rename((folder + "f").constData(), (folder + name).constData()) == 0);
+    // The name's bytes as the tool's word (the runner passes words as UTF-8).
+    QByteArray octal;
+    for (const char c : name)
+        octal += "\\" + QByteArray::number(uint8_t(c), 8);
+    const QString sh = QStandardPaths::findExecutable("sh");
+    auto words = [&](const QString &mode) {
+        return QStringList{"-c",
+                           "n=$(printf \"$1\"); if [ \"$2\" = N ]; then exec \"$0\" --sha256 \"$n\" N; fi; "
+                           "exec \"$0\" \"$n\" Y sums",
+                           kChecksum, QString::fromLatin1(octal), mode};
+    };
+
+    const ToolRun piped = run_tool(sh, words("N"), in_dir(dir.path()));
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.out, checksum_lines(name, data));
+    write_file(dir.filePath("printed"), piped.out);
+    const ToolRun coreutils = run_tool(QStandardPaths::findExecutable("sha256sum"), {"-c", "printed"}, in_dir(dir.path()));
+    QVERIFY2(coreutils.exitCode == 0 && coreutils.out.endsWith(": OK\n"), coreutils.out + coreutils.err);
+    const ToolRun ours = run_tool(kChecksum, {"--check", "printed"}, in_dir(dir.path()));
+    QVERIFY2(ours.exitCode == 0 && ours.out.startsWith(shown + ": OK\n"), ours.out + ours.err);
+
+    RunOptions terminal = in_dir(dir.path());
+    terminal.terminal = true;
+    const ToolRun onTerminal = run_tool(sh, words("N"), terminal);
+    QCOMPARE(onTerminal.exitCode, 0);
+    QVERIFY2(onTerminal.err.contains("\\SHA256 (" + shown.mid(1) + ") = "), onTerminal.err.constData());
+    QVERIFY2(safe_for_terminal(QByteArray(onTerminal.err).replace('\r', "")), onTerminal.err.constData());
+    QByteArray shownLines;
+    for (const QByteArray &line : QByteArray(onTerminal.err).replace("\r\n", "\n").split('\n'))
+        if (line.startsWith("\\"))
+            shownLines += line + "\n";
+    write_file(dir.filePath("shown"), shownLines);
+    const ToolRun shownBack = run_tool(kChecksum, {"--check", "shown"}, in_dir(dir.path()));
+    QVERIFY2(shownBack.exitCode == 0 && shownBack.out.startsWith(shown + ": OK\n"), shownBack.out + shownBack.err);
+
+    const ToolRun saved = run_tool(sh, words("Y"), in_dir(dir.path()));
+    QCOMPARE(saved.exitCode, 0);
+    QCOMPARE(read_file(dir.filePath("sums")), checksum_lines(name, data));
 }
 
 void TstChecksumTools::printedLinesReadBack_data()
@@ -303,6 +355,34 @@ void TstChecksumTools::blankLinesWithBlanksAreBlank()
     write_file(dir.filePath("f.sum"), " \n" + sum.out + "\t \n  \n");
     const ToolRun check = run_tool(kChecksum, {"--check", "f.sum"}, in_dir(dir.path()));
     QVERIFY2(check.exitCode == 0, check.err.constData());
+}
+
+void TstChecksumTools::namesThatLeadToNoFile_data()
+{
+    // A listed name that can name no file says why, not MISSING; a file that is only not there is
+    // MISSING.
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("longer than a name may be") << QByteArray(256, 'n')
+                                               << QByteArray(256, 'n') + ": UNREADABLE (File name too long)\n";
+    QTest::newRow("a folder's name too long") << QByteArray(300, 'd') + "/f"
+                                              << QByteArray(300, 'd') + "/f: UNREADABLE (File name too long)\n";
+    QTest::newRow("standard input") << QByteArray("-")
+                                    << QByteArray("-: UNREADABLE (stands for standard input, which --check does "
+                                                  "not read; a file named - is listed as ./-)\n");
+    QTest::newRow("a file named -, not there") << QByteArray("./-") << QByteArray("./-: MISSING\n");
+    QTest::newRow("not there") << QByteArray("absent") << QByteArray("absent: MISSING\n");
+}
+
+void TstChecksumTools::namesThatLeadToNoFile()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    write_file(dir.filePath("sums"), "SHA256 (" + name + ") = " + QByteArray(64, 'a') + "\n");
+    const ToolRun r = run_tool(kChecksum, {"--check", "sums"}, in_dir(dir.path()));
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.out.startsWith(line), r.out.constData());
 }
 
 void TstChecksumTools::joinAndCheckAgreeOnBrokenLists_data()

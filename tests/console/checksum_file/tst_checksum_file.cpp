@@ -28,6 +28,8 @@ private slots:
     void checksumFileErrors_data();
     void checksumFileErrors();
     void checksumFileRefusedAtItsFirstLongLine();
+    void otherFormsReadAlike_data();
+    void otherFormsReadAlike();
 };
 
 void TstChecksumFile::chunkNames_data()
@@ -203,6 +205,66 @@ void TstChecksumFile::checksumFileRefusedAtItsFirstLongLine()
     QCOMPARE(code, int(kExitChecksumFile));
     QVERIFY2(message.contains("a line is longer than"), qPrintable(message));
     QVERIFY(message.size() < 200);
+}
+
+namespace {
+
+// `text` as UTF-16 of either order, with its byte-order mark.
+std::string utf16(const std::string &text, bool littleEndian)
+{
+    const QString s = QString::fromStdString(text);
+    std::string out = littleEndian ? "\xff\xfe" : "\xfe\xff";
+    for (const QChar c : s) {
+        const char lo = char(c.unicode() & 0xff), hi = char(c.unicode() >> 8);
+        out += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
+} // namespace
+
+void TstChecksumFile::otherFormsReadAlike_data()
+{
+    // What other tools and editors make of the same list: the same entries, or one line saying
+    // why not. Every form is also read a byte at a time, as the loader may cut the text anywhere.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error"); // "" when it reads as the plain tagged lines
+    const std::string sha = std::string(64, 'a');
+    const std::string plain = "SHA256 (f\u00e9 x) = " + sha + "\nSHA256 (g) = " + sha + "\n";
+    auto bytes = [](const std::string &s) { return QByteArray::fromStdString(s); };
+    QTest::newRow("as written") << bytes(plain) << QString();
+    QTest::newRow("UTF-16, little-endian, with its mark") << bytes(utf16(plain, true)) << QString();
+    QTest::newRow("UTF-16, big-endian, with its mark") << bytes(utf16(plain, false)) << QString();
+    std::string crlf = plain;
+    for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+        crlf.insert(at, "\r");
+    QTest::newRow("UTF-16 with CR LF, as PowerShell 5 saves it") << bytes(utf16(crlf, true)) << QString();
+    QTest::newRow("UTF-16 without its mark") << bytes(utf16(plain, true).substr(2))
+                                             << "line 1: the file looks like UTF-16 text without a byte-order mark; "
+                                                "save it as UTF-8, or as UTF-16 with one";
+    QTest::newRow("OpenSSL 3's dgst") << bytes("SHA2-256(f\u00e9 x)= " + sha + "\nSHA2-256(g)= " + sha + "\n") << QString();
+    QTest::newRow("OpenSSL 1.1's dgst") << bytes("SHA256(f\u00e9 x)= " + sha + "\nSHA256(g)= " + sha + "\n") << QString();
+    QTest::newRow("indented comments") << bytes("  # made by hand\n" + plain + "\t# the end\n") << QString();
+}
+
+void TstChecksumFile::otherFormsReadAlike()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    const std::string t = text.toStdString();
+    const ParsedChecksums plain = parse_checksum_text(std::string("SHA256 (f\u00e9 x) = ") + std::string(64, 'a') +
+                                                      "\nSHA256 (g) = " + std::string(64, 'a') + "\n");
+    QCOMPARE(plain.entries.size(), size_t(2));
+    const ParsedChecksums whole = parse_checksum_text(t);
+    ChecksumParser pieces;
+    for (const char c : t)
+        pieces.add_text(&c, 1);
+    const ParsedChecksums byBytes = pieces.finish();
+    for (const ParsedChecksums &parsed : {whole, byBytes}) {
+        QCOMPARE(QString::fromStdString(parsed.error), error);
+        if (error.isEmpty())
+            QVERIFY(parsed.entries == plain.entries);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstChecksumFile)

@@ -250,33 +250,78 @@ void TstDigestsTools::earlierChecksumFilesStillWork()
     }
 }
 
+namespace {
+
+// How a list of another tool's reaches --check: as that tool wrote it, or remade as it is found.
+enum class Remade {
+    No,
+    ByHandSfv,        // "name CRC32" lines of a .sfv file, written here
+    ByHandB3sum,      // b3sum's "<64 hex digits>  name" (b3sum is not in Debian 12), written here
+    OpenSsl11,        // OpenSSL 3's "SHA2-256(name)= " as OpenSSL 1.1 writes it, "SHA256(name)= "
+    PowerShellUtf16,  // saved with ">" in Windows PowerShell 5: UTF-16 with a byte-order mark, CR LF
+    IndentedComments  // comment lines after blanks, which GNU's tools skip
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Remade)
+
 void TstDigestsTools::checkReadsOtherToolsFiles_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<Remade>("remade");
     QTest::addColumn<QString>("sumsName"); // the checksum file's name
-    QTest::addColumn<QByteArray>("listedAs"); // the failing line's digest tag, as --check names it
+    // The digest's tag, as --check names it; "": the list is refused, as its digests' length
+    // fits several algorithms and its name names none.
+    QTest::addColumn<QByteArray>("listedAs");
 
-    QTest::newRow("sha256sum") << "sha256sum" << QStringList{} << "sums.txt" << QByteArray("SHA256");
-    QTest::newRow("sha256sum --binary") << "sha256sum" << QStringList{"-b"} << "sums.txt" << QByteArray("SHA256");
-    QTest::newRow("md5sum") << "md5sum" << QStringList{} << "MD5SUMS" << QByteArray("MD5");
-    QTest::newRow("sha1sum") << "sha1sum" << QStringList{} << "x.sha1" << QByteArray("SHA1");
-    QTest::newRow("sha512sum, named for it") << "sha512sum" << QStringList{} << "SHA512SUMS" << QByteArray("SHA512");
-    QTest::newRow("b2sum, named for it") << "b2sum" << QStringList{} << "set.b2" << QByteArray("BLAKE2b");
-    QTest::newRow("b2sum --tag") << "b2sum" << QStringList{"--tag"} << "sums.txt" << QByteArray("BLAKE2b");
-    QTest::newRow("cksum --tag -a sha512") << "cksum" << QStringList{"--tag", "-a", "sha512"} << "sums.txt"
-                                          << QByteArray("SHA512");
-    QTest::newRow("cksum --tag -a md5") << "cksum" << QStringList{"--tag", "-a", "md5"} << "sums.txt"
-                                       << QByteArray("MD5");
-    QTest::newRow("hand-made .sfv") << "" << QStringList{} << "set.SFV" << QByteArray("CRC32");
+    auto row = [](const char *name, const QString &program, const QStringList &options, const QString &sumsName,
+                  const QByteArray &listedAs, Remade remade = Remade::No) {
+        QTest::newRow(name) << program << options << remade << sumsName << listedAs;
+    };
+    row("sha256sum", "sha256sum", {}, "SHA256SUMS", "SHA256");
+    row("sha256sum --binary", "sha256sum", {"-b"}, "x.sha256", "SHA256");
+    row("sha256sum --tag", "sha256sum", {"--tag"}, "sums.txt", "SHA256");
+    row("md5sum", "md5sum", {}, "MD5SUMS", "MD5");
+    row("md5sum, its length alone", "md5sum", {}, "sums.txt", "MD5");
+    row("sha1sum", "sha1sum", {}, "x.sha1", "SHA1");
+    row("sha224sum, its length alone", "sha224sum", {}, "sums.txt", "SHA224");
+    row("sha384sum, its length alone", "sha384sum", {}, "sums.txt", "SHA384");
+    row("sha512sum, named for it", "sha512sum", {}, "SHA512SUMS", "SHA512");
+    row("b2sum, named for it", "b2sum", {}, "set.b2", "BLAKE2b");
+    row("b2sum --tag", "b2sum", {"--tag"}, "sums.txt", "BLAKE2b");
+    row("b2sum -l 256, named for it", "b2sum", {"-l", "256"}, "B2SUMS", "BLAKE2b-256");
+    row("b2sum --tag -l 256", "b2sum", {"--tag", "-l", "256"}, "sums.txt", "BLAKE2b-256");
+    row("b3sum, named for it", "", {}, "B3SUMS", "BLAKE3", Remade::ByHandB3sum);
+    row("cksum --tag -a sha512", "cksum", {"--tag", "-a", "sha512"}, "sums.txt", "SHA512");
+    row("cksum --tag -a sha384", "cksum", {"--tag", "-a", "sha384"}, "sums.txt", "SHA384");
+    row("cksum --tag -a md5", "cksum", {"--tag", "-a", "md5"}, "sums.txt", "MD5");
+    row("openssl dgst -sha256", "openssl", {"dgst", "-sha256"}, "sums.txt", "SHA256");
+    row("openssl dgst -sha512", "openssl", {"dgst", "-sha512"}, "sums.txt", "SHA512");
+    row("openssl dgst -md5", "openssl", {"dgst", "-md5"}, "sums.txt", "MD5");
+    row("OpenSSL 1.1's dgst -sha256", "openssl", {"dgst", "-sha256"}, "sums.txt", "SHA256", Remade::OpenSsl11);
+    row("sha256sum --tag, saved by PowerShell 5", "sha256sum", {"--tag"}, "sums.txt", "SHA256",
+        Remade::PowerShellUtf16);
+    row("sha256sum, saved by PowerShell 5", "sha256sum", {}, "SHA256SUMS", "SHA256", Remade::PowerShellUtf16);
+    row("sha256sum, with indented comments", "sha256sum", {}, "SHA256SUMS", "SHA256", Remade::IndentedComments);
+    row("hand-made .sfv", "", {}, "set.SFV", "CRC32", Remade::ByHandSfv);
+    // A name that merely holds "b2", or names nothing, decides nothing.
+    row("sha512sum, in job2.txt", "sha512sum", {}, "job2.txt", "");
+    row("sha256sum, in web2.sums", "sha256sum", {}, "web2.sums", "");
+    row("sha256sum, in sums.txt", "sha256sum", {}, "sums.txt", "");
+    row("b2sum -l 256, in sums.txt", "b2sum", {"-l", "256"}, "sums.txt", "");
 }
 
 // Files written by the common tools (names with a blank and with a backslash, which they escape),
-// read by --check: the good files OK, the damaged one FAILED, exit 5.
+// read by --check: the good files OK, the damaged one FAILED, exit 5; where the digest is one
+// that this build cannot compute, every file UNREADABLE (exit 3), never FAILED; where the list
+// does not say its algorithm, refused (exit 8) with one line naming the candidates.
 void TstDigestsTools::checkReadsOtherToolsFiles()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, options);
+    QFETCH(Remade, remade);
     QFETCH(QString, sumsName);
     QFETCH(QByteArray, listedAs);
     QTemporaryDir dir;
@@ -284,7 +329,7 @@ void TstDigestsTools::checkReadsOtherToolsFiles()
     for (int i = 0; i < names.size(); ++i)
         write_file(dir.filePath(names[i]), random_mid_bytes(5000 + i, 40 + i));
     QByteArray listing;
-    if (program.isEmpty()) {
+    if (remade == Remade::ByHandSfv) {
         listing = "; made by hand\n";
         for (const QString &n : names)
             listing += n.toUtf8() + " " +
@@ -292,14 +337,49 @@ void TstDigestsTools::checkReadsOtherToolsFiles()
                                                                                uInt(5000 + names.indexOf(n))))))
                            .toUpper() +
                        "\n";
+    } else if (remade == Remade::ByHandB3sum) {
+        // Not the files' BLAKE3 (nothing here computes it), and not their SHA-256 either.
+        for (const QString &n : names)
+            listing += (n.contains('\\') ? "\\" : "") + sha256_hex("b3 " + read_file(dir.filePath(n))) + "  " +
+                       n.toUtf8().replace("\\", "\\\\") + "\n";
     } else {
         const ToolRun made = run_tool(system_tool(program), options + names, in_dir(dir.path()));
         QCOMPARE(made.exitCode, 0);
         listing = made.out;
     }
+    if (remade == Remade::OpenSsl11) {
+        QVERIFY(listing.startsWith("SHA2-256("));
+        listing.replace("SHA2-256(", "SHA256(");
+    }
+    if (remade == Remade::IndentedComments)
+        listing = "  # made on the sender's machine\n" + listing + "\t# the end\n";
+    if (remade == Remade::PowerShellUtf16) {
+        const QString text = QString::fromUtf8(listing).replace("\n", "\r\n");
+        listing = QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
     write_file(dir.filePath(sumsName), listing);
 
     const ToolRun good = run_tool(kChecksum, {"--check", dir.filePath(sumsName)});
+    if (listedAs.isEmpty()) {
+        QCOMPARE(good.exitCode, 8);
+        QCOMPARE(good.err.count('\n'), 1);
+        const qsizetype digits = listing.indexOf(' ');
+        QVERIFY2(good.err.contains("line 1: a digest of " + QByteArray::number(digits) + " hex digits is "),
+                 good.err.constData());
+        for (const quarnel::ChecksumFact &fact : quarnel::checksum_facts())
+            if (fact.digest && fact.hexDigits == digits && fact.tag != "CRC32")
+                QVERIFY2(good.err.contains(QByteArray(fact.tag.data(), qsizetype(fact.tag.size()))), good.err.constData());
+        QVERIFY2(good.err.contains("the file must name its algorithm"), good.err.constData());
+        return;
+    }
+    const std::optional<size_t> row = quarnel::fact_by_tag(listedAs.toStdString());
+    QVERIFY(row && quarnel::checksum_facts()[*row].digest);
+    if (!quarnel::make_digester(*quarnel::checksum_facts()[*row].digest)) {
+        QCOMPARE(good.exitCode, 3);
+        QCOMPARE(good.out.count(": UNREADABLE (" + listedAs + " cannot be computed by this build)\n"), 3);
+        QVERIFY2(!good.out.contains("FAILED ("), good.out.constData());
+        return;
+    }
     QVERIFY2(good.exitCode == 0, good.out + good.err + "\n" + listing);
     QCOMPARE(good.out.count(": OK\n"), 3);
     QVERIFY2(good.out.contains("\\back\\\\slash.bin: OK\n"), good.out.constData());
@@ -346,7 +426,9 @@ void TstDigestsTools::checkRefusesUnusableLines_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("a 128-digit digest, the file naming no algorithm")
-        << "sums.txt" << QByteArray(128, 'a') + "  f\n" << QByteArray("line 1: a digest of 128 hex digits is SHA-512 or BLAKE2b");
+        << "sums.txt" << QByteArray(128, 'a') + "  f\n" << QByteArray("line 1: a digest of 128 hex digits is SHA512 or BLAKE2b;");
+    QTest::newRow("a 40-digit digest, the file named for another algorithm")
+        << "MD5SUMS" << QByteArray(40, 'a') + "  f\n" << QByteArray("line 1: a digest of 40 hex digits in a file named for MD5 (32 hex digits)");
     QTest::newRow("a digest of no algorithm's length")
         << "sums.txt" << QByteArray(63, 'a') + "  f\n" << QByteArray("line 1: a digest of 63 hex digits");
     QTest::newRow("a tagged digest too short")
@@ -354,15 +436,20 @@ void TstDigestsTools::checkRefusesUnusableLines_data()
     QTest::newRow("a tagged digest not hex")
         << "sums.txt" << "SHA256 (f) = " + sha.left(63) + "g\n" << QByteArray("line 1: bad SHA256");
     QTest::newRow("a GNU line without its second blank")
-        << "sums.txt" << sha + "  f\n" + sha + " f\n" << QByteArray("line 2: not of the form");
+        << "SHA256SUMS" << sha + "  f\n" + sha + " f\n" << QByteArray("line 2: not of the form");
     QTest::newRow("an .sfv line without a CRC")
         << "x.sfv" << QByteArray("; c\nf 0a1b2c3d\nf2\n") << QByteArray("line 3: not of the form NAME CRC32");
     QTest::newRow("an .sfv CRC of 7 digits")
         << "x.sfv" << QByteArray("f 0a1b2c3\n") << QByteArray("line 1: bad CRC32");
+    QByteArray utf16;
+    for (const char c : "SHA256 (f) = " + sha + "\n")
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << "SHA256SUMS" << utf16 << QByteArray("line 1: the file looks like UTF-16 text without a byte-order mark");
     QTest::newRow("a file with some of the sums only")
         << "sums.txt" << "SIZE (f) = 1\nSHA256 (f) = " + sha + "\n" << QByteArray("f: SIZE, ADLER32 and FLETCHER32 are not all given");
     QTest::newRow("a digest given twice")
-        << "sums.txt" << "SHA256 (f) = " + sha + "\n" + sha + " *f\n" << QByteArray("line 2: SHA256 of f given twice");
+        << "x.sha256" << "SHA256 (f) = " + sha + "\n" + sha + " *f\n" << QByteArray("line 2: SHA256 of f given twice");
 }
 
 void TstDigestsTools::checkRefusesUnusableLines()
