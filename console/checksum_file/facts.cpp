@@ -136,6 +136,15 @@ FactSet facts_of(const Sums &sums)
     return set;
 }
 
+FactSet facts_of_digests(DigestSet digests)
+{
+    FactSet set = 0;
+    for (size_t i = 0; i < kFacts.size(); ++i)
+        if (kFacts[i].digest && (digests & digest_bit(*kFacts[i].digest)))
+            set |= fact_bit(i);
+    return set;
+}
+
 DigestSet digests_needed(FactSet facts)
 {
     DigestSet set = 0;

@@ -46,6 +46,8 @@ FactSet sum_facts();
 std::string sum_fact_names();
 // The facts that the sums hold: the three sums, and each digest computed.
 FactSet facts_of(const Sums &sums);
+// The rows of these digests.
+FactSet facts_of_digests(DigestSet digests);
 // The digests that would be needed to check these facts.
 DigestSet digests_needed(FactSet facts);
 // The size fact's row bit, for the callers that need a size.

@@ -50,12 +50,23 @@ constexpr size_t digest_slot(std::string_view tag)
             return i;
     throw "no such digest"; // a compile-time error where a constant names one
 }
-inline constexpr size_t kSha256 = digest_slot("SHA256");
+inline constexpr size_t kSha256 = digest_slot("SHA256"); // the one sumtally --sha256 prints
+
+// The digests the tools compute and write for every file, beside the sums: the rows written.
+constexpr unsigned written_digests()
+{
+    unsigned set = 0;
+    for (size_t i = 0; i < std::size(kDigests); ++i)
+        if (kDigests[i].written)
+            set |= 1u << i;
+    return set;
+}
 
 // A set of digests, one bit for each row of kDigests.
 using DigestSet = unsigned;
 constexpr DigestSet digest_bit(size_t slot) { return 1u << slot; }
 static_assert(kDigestAlgos <= 32, "DigestSet holds a bit a digest");
+inline constexpr DigestSet kWrittenDigests = written_digests();
 
 class Digester {
 public:

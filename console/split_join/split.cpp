@@ -113,7 +113,7 @@ struct CopiedChunks {
 };
 
 // Written for every file of the set beside the sums: anyone can check it, with common tools.
-constexpr DigestSet kSetDigests = digest_bit(kSha256);
+constexpr DigestSet kSetDigests = kWrittenDigests;
 
 // A chunk's sums read by the thread that copies it (its bytes are still in the cache); both
 // threads copy already, so one reader each.

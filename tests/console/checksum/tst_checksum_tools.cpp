@@ -24,6 +24,8 @@ private slots:
     void printedLinesReadBack_data();
     void printedLinesReadBack();
     void blankLinesWithBlanksAreBlank();
+    void writtenDigestsGoEverywhere_data();
+    void writtenDigestsGoEverywhere();
     void namesThatLeadToNoFile_data();
     void namesThatLeadToNoFile();
     void joinAndCheckAgreeOnBrokenLists_data();
@@ -104,10 +106,7 @@ void TstChecksumTools::checksumSaved()
     const ToolRun saved = run_tool(kChecksum, {"in/v.avi", "Y", "out/20060303_14.05.09_v.avi.check"},
                                    {dir.path()});
     QCOMPARE(saved.exitCode, 0);
-    QCOMPARE(read_file(dir.filePath("out/20060303_14.05.09_v.avi.check")),
-             QByteArray("SIZE (../in/v.avi) = 8\nADLER32 (../in/v.avi) = 0e000325\n"
-                        "FLETCHER32 (../in/v.avi) = ebe19591\n"
-                        "SHA256 (../in/v.avi) = 9c56cc51b374c3ba189210d5b6d4bf57790d351c96c47c02190ecf1e430635ab\n"));
+    QCOMPARE(read_file(dir.filePath("out/20060303_14.05.09_v.avi.check")), checksum_lines("../in/v.avi", "abcdefgh"));
     QCOMPARE(run_tool(kChecksum, {"in/v.avi", "Y", "out"}, {dir.path()}).exitCode, 4);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"20060303_14.05.09_v.avi.check"});
 }
@@ -180,10 +179,7 @@ void TstChecksumTools::checkFilesSavedByTheChecksumTool()
     QVERIFY(QDir(dir.path()).mkpath("out"));
     write_file(dir.filePath("in/--check"), "abcdefgh");
     QCOMPARE(run_tool(kChecksum, {"./--check", "Y", "../out/x.check"}, {dir.filePath("in")}).exitCode, 0);
-    QCOMPARE(read_file(dir.filePath("out/x.check")),
-             QByteArray("SIZE (../in/--check) = 8\nADLER32 (../in/--check) = 0e000325\n"
-                        "FLETCHER32 (../in/--check) = ebe19591\n"
-                        "SHA256 (../in/--check) = 9c56cc51b374c3ba189210d5b6d4bf57790d351c96c47c02190ecf1e430635ab\n"));
+    QCOMPARE(read_file(dir.filePath("out/x.check")), checksum_lines("../in/--check", "abcdefgh"));
     ToolRun r = run_tool(kChecksum, {"--check", dir.filePath("out/x.check")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.startsWith("../in/--check: OK\n" + kChecksumName.toUtf8() + ": 1 file checked"),
@@ -192,8 +188,15 @@ void TstChecksumTools::checkFilesSavedByTheChecksumTool()
     r = run_tool(kChecksum, {"--check", "out/x.check"}, {dir.path()});
     QCOMPARE(r.exitCode, 5);
     QVERIFY2(r.out.startsWith("../in/--check: FAILED (ADLER32 "), r.out.constData());
-    QVERIFY2(r.out.contains(", listed 0e000325; FLETCHER32 "), r.out.constData());
-    QVERIFY2(r.out.contains(", listed ebe19591; SHA256 "), r.out.constData());
+    // Each fact written is named, in the rows' order, with the value listed.
+    qsizetype at = 0;
+    for (const quarnel::ChecksumFact *f : written_facts()) {
+        if (f->hexDigits == 0)
+            continue;
+        const QByteArray named = QByteArray(f->tag.data(), qsizetype(f->tag.size())) + " ";
+        at = r.out.indexOf(named, at);
+        QVERIFY2(at > 0 && r.out.indexOf(", listed " + reference_value(*f, "abcdefgh"), at) > at, r.out.constData());
+    }
     QCOMPARE(entries(dir.filePath("out")), QStringList{"x.check"});
 }
 
@@ -355,6 +358,47 @@ void TstChecksumTools::blankLinesWithBlanksAreBlank()
     write_file(dir.filePath("f.sum"), " \n" + sum.out + "\t \n  \n");
     const ToolRun check = run_tool(kChecksum, {"--check", "f.sum"}, in_dir(dir.path()));
     QVERIFY2(check.exitCode == 0, check.err.constData());
+}
+
+void TstChecksumTools::writtenDigestsGoEverywhere_data()
+{
+    // Each digest row marked written: every checksum file carries it (a split's, sumtally's),
+    // the comparison by checksums reports it, and the join and --check hold a file to it.
+    QTest::addColumn<QByteArray>("tag");
+    for (const quarnel::ChecksumFact *fact : written_facts())
+        if (fact->digest)
+            QTest::newRow(fact->tag.data()) << QByteArray(fact->tag.data(), qsizetype(fact->tag.size()));
+}
+
+void TstChecksumTools::writtenDigestsGoEverywhere()
+{
+    QFETCH(QByteArray, tag);
+    QTemporaryDir dir;
+    const QByteArray data = random_bytes(2500, 41);
+    QVERIFY(make_set(dir.path(), "v", data, "1", "K", "Y"));
+    QByteArray set = checksum_lines("v", data);
+    for (int i = 0; i < 3; ++i)
+        set += checksum_lines("v.00" + QByteArray::number(i + 1), data.mid(i * 1024, 1024));
+    QCOMPARE(read_file(dir.filePath("v.checksum")), set);
+    QCOMPARE(run_tool(kChecksum, {"v", "Y", "v.check"}, in_dir(dir.path())).exitCode, 0);
+    QCOMPARE(read_file(dir.filePath("v.check")), checksum_lines("v", data));
+
+    write_file(dir.filePath("w"), random_bytes(2500, 42));
+    const ToolRun compared = run_tool(kCompare, {"v", "w", "N", "N"}, in_dir(dir.path()));
+    QCOMPARE(compared.exitCode, 1);
+    QVERIFY2(compared.out.contains("\n" + tag + ":"), compared.out.constData());
+
+    // A chunk whose listed digest alone is another: the join and --check both fail it by its tag.
+    const QByteArray start = tag + " (v.002) = ";
+    const qsizetype at = set.indexOf(start) + start.size();
+    set[at] = set[at] == '0' ? '1' : '0';
+    write_file(dir.filePath("v.checksum"), set);
+    const ToolRun join = run_tool(kSplitJoin, {"v.001", "joined"}, in_dir(dir.path()));
+    QCOMPARE(join.exitCode, 5);
+    QVERIFY2(join.err.contains("v.002 (changed)"), join.err.constData());
+    const ToolRun check = run_tool(kChecksum, {"--check", "v.checksum"}, in_dir(dir.path()));
+    QCOMPARE(check.exitCode, 5);
+    QVERIFY2(check.out.contains("v.002: FAILED (" + tag + " "), check.out.constData());
 }
 
 void TstChecksumTools::namesThatLeadToNoFile_data()

@@ -400,7 +400,8 @@ void TstDigestsTools::checkSideBySideReportsInOrder()
 {
     QTemporaryDir dir;
     QByteArray listing;
-    for (int i = 0; i < 8; ++i) {
+    constexpr int kFiles = 8;
+    for (int i = 0; i < kFiles; ++i) {
         const QByteArray name = "f" + QByteArray::number(i);
         const QByteArray data = random_mid_bytes(300000 * (i % 3) + i, 60 + i);
         listing += sha256_hex(data) + "  " + name + "\n";
@@ -410,13 +411,15 @@ void TstDigestsTools::checkSideBySideReportsInOrder()
     write_file(dir.filePath("SHA256SUMS"), listing);
     const ToolRun r = run_tool(kChecksum, {"--check", "SHA256SUMS"}, in_dir(dir.path()));
     QCOMPARE(r.exitCode, 5);
-    const QList<QByteArray> lines = r.out.split('\n');
-    QCOMPARE(lines.size(), 10); // eight files, the summary, and the end of the last line
-    for (int i = 0; i < 8; ++i) {
+    QVERIFY(r.out.endsWith('\n'));
+    const QList<QByteArray> lines = r.out.chopped(1).split('\n');
+    QCOMPARE(lines.size(), kFiles + 1); // a line a file, then the summary
+    for (int i = 0; i < kFiles; ++i) {
         const QByteArray want = "f" + QByteArray::number(i) + (i == 2 ? ": MISSING" : i == 5 ? ": FAILED (SHA256 " : ": OK");
         QVERIFY2(lines[i].startsWith(want), r.out.constData());
     }
-    QVERIFY2(lines[8].endsWith("6 OK, 1 FAILED, 1 MISSING or unreadable"), r.out.constData());
+    QVERIFY2(lines.back().endsWith(QByteArray::number(kFiles - 2) + " OK, 1 FAILED, 1 MISSING or unreadable"),
+             r.out.constData());
 }
 
 void TstDigestsTools::checkRefusesUnusableLines_data()
