@@ -185,6 +185,9 @@ private slots:
     void outputsNotReadableByAGroupThatCouldNotReadTheInput_data();
     void outputsNotReadableByAGroupThatCouldNotReadTheInput();
     void reportOnInputsOfTwoGroups();
+    void specialFilesAsOutputsAreRefused_data();
+    void specialFilesAsOutputsAreRefused();
+    void linkAsOutputIsReplacedNotWrittenThrough();
 
 private:
     OwnGroup group_; // a second group for the group cases (made as root), removed at the end
@@ -915,6 +918,87 @@ void TstFilesTools::reportOnInputsOfTwoGroups()
     const ToolRun r = run_tool(kCompare, {"a", "b", "Y", "Y"}, answering_yes(dir.path()));
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QCOMPARE(QString::number(mode_of(report), 8), QString("600"));
+}
+
+namespace {
+
+// What a test puts at an output's name: a file that is no regular file.
+enum class Special { Fifo, LinkToDevNull, DevNullItself };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Special)
+
+void TstFilesTools::specialFilesAsOutputsAreRefused_data()
+{
+    // Every output of every tool, as a FIFO or a device: refused (4) before anything is asked,
+    // and left as it was, even when the answer would be yes.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<Special>("special");
+    const struct {
+        QString tool, what;
+        QStringList args;
+        QString output;
+    } outputs[]{
+        {kSplitJoin, "a chunk", {"in", "5", "B", "Y", "out"}, "out.002"},
+        {kSplitJoin, "a split's checksum file", {"in", "5", "B", "Y", "out"}, "out.checksum"},
+        {kSplitJoin, "the joined file", {"in.001", "joined"}, "joined"},
+        {kChecksum, "the saved sums", {"in", "Y", "sums"}, "sums"},
+        {kCompare, "the report", {"in", "other", "Y", "Y"}, report_of("in")},
+    };
+    for (const auto &o : outputs) {
+        QTest::newRow(qPrintable(o.what + ", a FIFO")) << o.tool << o.args << o.output << Special::Fifo;
+        QTest::newRow(qPrintable(o.what + ", a link to /dev/null")) << o.tool << o.args << o.output
+                                                                     << Special::LinkToDevNull;
+    }
+    QTest::newRow("the saved sums, /dev/null itself") << kChecksum << QStringList{"in", "Y", "/dev/null"}
+                                                      << "/dev/null" << Special::DevNullItself;
+}
+
+void TstFilesTools::specialFilesAsOutputsAreRefused()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(Special, special);
+    QTemporaryDir dir;
+    write_inputs_of_every_tool(dir.path());
+    const QString path = special == Special::DevNullItself ? output : dir.filePath(output);
+    if (special == Special::Fifo)
+        make_fifo(path);
+    if (special == Special::LinkToDevNull)
+        QVERIFY(QFile::link("/dev/null", path));
+    const QStringList before = entries(dir.path());
+    // /dev/null is never offered a yes: the test must not replace it, should the tool ask.
+    RunOptions options = special == Special::DevNullItself ? in_dir(dir.path()) : answering_yes(dir.path());
+    const ToolRun r = run_tool(tool, args, options);
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.contains((QFileInfo(output).fileName() + ": is a device or a FIFO, not a regular file").toUtf8()),
+             r.err.constData());
+    QVERIFY2(!r.err.contains("[y/N]"), r.err.constData());
+    QCOMPARE(entries(dir.path()), before);
+    struct stat st {};
+    QVERIFY(lstat(QFile::encodeName(path).constData(), &st) == 0);
+    QVERIFY(special == Special::Fifo ? S_ISFIFO(st.st_mode)
+                                     : special == Special::LinkToDevNull ? S_ISLNK(st.st_mode) : S_ISCHR(st.st_mode));
+}
+
+void TstFilesTools::linkAsOutputIsReplacedNotWrittenThrough()
+{
+    // The name is what is replaced: after a yes the link is a file of its own holding the output,
+    // and the file it led to is as it was (neither written through nor cut).
+    QTemporaryDir dir;
+    write_inputs_of_every_tool(dir.path());
+    write_file(dir.filePath("kept"), "the user's own file");
+    QVERIFY(QFile::link("kept", dir.filePath("sums")));
+    const ToolRun r = run_tool(kChecksum, {"in", "Y", "sums"}, answering_yes(dir.path()));
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.err.contains("[y/N]"));
+    QVERIFY(!QFileInfo(dir.filePath("sums")).isSymLink());
+    QCOMPARE(read_file(dir.filePath("sums")), checksum_lines("in", "0123456789"));
+    QCOMPARE(read_file(dir.filePath("kept")), QByteArray("the user's own file"));
 }
 
 QTEST_GUILESS_MAIN(TstFilesTools)
