@@ -62,15 +62,27 @@ inline QList<const quarnel::ChecksumFact *> written_facts()
     return facts;
 }
 
-// The lines the checksum tool saves for a file named `name` holding `data`: one for each fact
-// written, the name escaped as a checksum file escapes it (its line starting with "\").
-inline QByteArray checksum_lines(const QByteArray &name, const QByteArray &data)
+// The three sums and the SHA-256: what `sumtally --sha256 FILE N` prints.
+inline QList<const quarnel::ChecksumFact *> sums_and_sha256()
+{
+    QList<const quarnel::ChecksumFact *> facts;
+    for (const quarnel::ChecksumFact &f : quarnel::checksum_facts())
+        if (f.use == quarnel::FactUse::Sum || f.digest == quarnel::kSha256)
+            facts.push_back(&f);
+    return facts;
+}
+
+// The lines of `facts` for a file named `name` holding `data`, the name escaped as a checksum file
+// escapes it (its line starting with "\"); by default those the checksum tool saves, one for each
+// fact written.
+inline QByteArray checksum_lines(const QByteArray &name, const QByteArray &data,
+                                 const QList<const quarnel::ChecksumFact *> &facts = written_facts())
 {
     const bool escaped = name.contains('\\') || name.contains('\n') || name.contains('\r');
     const QByteArray written = escaped ? QByteArray(name).replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
                                        : name;
     QByteArray lines;
-    for (const quarnel::ChecksumFact *f : written_facts())
+    for (const quarnel::ChecksumFact *f : facts)
         lines += (escaped ? "\\" : "") + QByteArray(f->tag.data(), qsizetype(f->tag.size())) + " (" + written +
                  ") = " + reference_value(*f, data) + "\n";
     return lines;

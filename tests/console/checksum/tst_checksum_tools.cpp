@@ -291,7 +291,7 @@ void TstChecksumTools::printedLinesReadByCoreutils()
 
     const ToolRun piped = run_tool(sh, words("N"), in_dir(dir.path()));
     QCOMPARE(piped.exitCode, 0);
-    QCOMPARE(piped.out, checksum_lines(name, data));
+    QCOMPARE(piped.out, checksum_lines(name, data, sums_and_sha256()));
     write_file(dir.filePath("printed"), piped.out);
     const ToolRun coreutils = run_tool(QStandardPaths::findExecutable("sha256sum"), {"-c", "printed"}, in_dir(dir.path()));
     QVERIFY2(coreutils.exitCode == 0 && coreutils.out.endsWith(": OK\n"), coreutils.out + coreutils.err);

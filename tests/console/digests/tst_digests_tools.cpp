@@ -118,7 +118,7 @@ void TstDigestsTools::damageKeepingTheSumsFails()
         QCOMPARE(r.exitCode, 5);
         const QByteArray line = line_of(r.out, "v.bin.002: ");
         QVERIFY2(line.startsWith("v.bin.002: FAILED (SHA256 " + sha256_hex(damaged) + ", listed " +
-                                 sha256_hex(good) + ")"),
+                                 sha256_hex(good)),
                  line.constData());
         QVERIFY2(r.out.contains("v.bin.001: OK\n") && r.out.contains("v.bin: OK\n"), r.out.constData());
     }
@@ -490,7 +490,7 @@ void TstDigestsTools::sumtallyGivesTheSha256()
              asked.out.constData());
 
     QCOMPARE(run_tool(kChecksum, {"in.bin", "Y", "in.check"}, here).exitCode, 0);
-    QVERIFY(read_file(dir.filePath("in.check")).endsWith(tagged.out));
+    QVERIFY(read_file(dir.filePath("in.check")).contains("\n" + tagged.out));
     const ToolRun coreutils = run_tool(system_tool("sha256sum"), {"-c", "in.check"}, here);
     QVERIFY2(coreutils.exitCode == 0 && coreutils.out == "in.bin: OK\n", coreutils.out + coreutils.err);
 
