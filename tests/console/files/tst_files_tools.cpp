@@ -188,6 +188,7 @@ private slots:
     void specialFilesAsOutputsAreRefused_data();
     void specialFilesAsOutputsAreRefused();
     void linkAsOutputIsReplacedNotWrittenThrough();
+    void cleanUpTakesOnlyTheToolsOwnNames();
 
 private:
     OwnGroup group_; // a second group for the group cases (made as root), removed at the end
@@ -999,6 +1000,25 @@ void TstFilesTools::linkAsOutputIsReplacedNotWrittenThrough()
     QVERIFY(!QFileInfo(dir.filePath("sums")).isSymLink());
     QCOMPARE(read_file(dir.filePath("sums")), checksum_lines("in", "0123456789"));
     QCOMPARE(read_file(dir.filePath("kept")), QByteArray("the user's own file"));
+}
+
+void TstFilesTools::cleanUpTakesOnlyTheToolsOwnNames()
+{
+    // Beside the lock of a killed run of this output, the clean-up removes that run's files of
+    // exactly the tools' form and nothing else: not names that only look alike, nor the files of
+    // a lock whose name the tools never give.
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "0123456789");
+    const QStringList own{".qbx-12345678.run", ".qbx-12345678-0badcafe.part"};
+    const QStringList users{".qbx-12345678-notahex1.part", ".qbx-12345678-0000000.part",
+                            ".qbx-12345678-000000001.part", ".qbx-12345678-0BADCAFE.part",
+                            ".qbx-12345678-0badcafe.part.bak", ".qbx-1234567g.run", ".qbx-1234567g-0badcafe.part"};
+    for (const QString &name : own + users)
+        write_file(dir.filePath(name), name.endsWith(".run") ? "out.001" : "the user's");
+    QCOMPARE(run_tool(kSplitJoin, {"in", "5", "B", "N", "out"}, in_dir(dir.path())).exitCode, 0);
+    QStringList left = users + QStringList{"in", "out.001", "out.002"};
+    left.sort();
+    QCOMPARE(entries(dir.path()), left);
 }
 
 QTEST_GUILESS_MAIN(TstFilesTools)
