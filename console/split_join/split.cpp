@@ -178,7 +178,9 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
             read_windows(in, 0, in.size(), feed);
         });
     auto work = [&] {
-        const ReadBuffer buffer;
+        const std::optional<ReadBuffer> buffer = own_if_memory_allows<ReadBuffer>();
+        if (!buffer)
+            return; // the other thread takes the chunks
         for (;;) {
             uint64_t i;
             TempOutput *out;
@@ -198,7 +200,7 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
                     progress.add(n);
                 });
                 if (o.saveChecksum)
-                    sums[i] = chunk_sums(in, offset, len, buffer);
+                    sums[i] = chunk_sums(in, offset, len, *buffer);
                 std::lock_guard lock(mutex);
                 if (count > kChunksKeptOpen)
                     out->close_file();
@@ -213,6 +215,8 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
     };
     // (A thread for each chunk cost more than small chunks take to copy.)
     run_on_two_threads("a second copying thread", work);
+    if (next < count)
+        throw std::bad_alloc(); // neither thread had memory for its buffer
     for (uint64_t i = 0; i < sums.size(); ++i) {
         made.entries.push_back({file_name_part(targets[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);

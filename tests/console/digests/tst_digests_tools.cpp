@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -83,6 +84,7 @@ private slots:
     void checkRefusesUnusableLines_data();
     void checkRefusesUnusableLines();
     void sumtallyGivesTheSha256();
+    void lowMemoryNeverCrashes();
 };
 
 void TstDigestsTools::damageKeepingTheSumsFails_data()
@@ -496,6 +498,86 @@ void TstDigestsTools::sumtallyGivesTheSha256()
 
     const ToolRun withCheck = run_tool(kChecksum, {"--sha256", "--check", "in.check"}, here);
     QCOMPARE(withCheck.exitCode, 2);
+}
+
+// Every tool at every memory limit from 8 MB to 64 MB, on files just long enough for the paths of
+// two threads (a split's two copying threads and the whole file's digest beside them, a join's and
+// --check's two checking threads and in-order digest, two readers of a 64 MiB file): no signal,
+// no status but 0 or 4, the outputs of a 0 exact, and nothing left behind by a 4.
+void TstDigestsTools::lowMemoryNeverCrashes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("no memory limit under AddressSanitizer");
+#endif
+    QTemporaryDir dir;
+    const QByteArray data = random_mid_bytes(3 << 20, 17);
+    QVERIFY(make_set(dir.path(), "small", data, "1", "M", "Y", "ref"));
+    write_file(dir.filePath("copy"), data);
+    write_file(dir.filePath("big"), "");
+    QVERIFY(QFile::resize(dir.filePath("big"), qint64(64) << 20));
+    const RunOptions here = in_dir(dir.path());
+    const ToolRun bigSums = run_tool(kChecksum, {"big", "N"}, here);
+    QCOMPARE(bigSums.exitCode, 0);
+    QCOMPARE(run_tool(kChecksum, {"small", "Y", "ref.check"}, here).exitCode, 0);
+    const QByteArray setSums = read_file(dir.filePath("ref.checksum"));
+    const QStringList before = entries(dir.path());
+
+    struct Run {
+        QString tool;
+        QStringList args; // "<n>": a fresh output name for each limit
+        QStringList outputs;
+        std::function<QByteArray(const QString &n)> expected; // the outputs' bytes, one after the other
+    };
+    const QList<Run> runs{
+        {kSplitJoin, {"small", "1", "M", "Y", "p<n>"}, {"p<n>.001", "p<n>.002", "p<n>.003", "p<n>.checksum"},
+         [&](const QString &n) { return data + QByteArray(setSums).replace("(ref.", "(p" + n.toUtf8() + "."); }},
+        {kSplitJoin, {"ref.001", "j<n>"}, {"j<n>"}, [&](const QString &) { return data; }},
+        {kChecksum, {"--check", "ref.checksum"}, {}, {}},
+        {kChecksum, {"big", "N"}, {}, {}},
+        {kChecksum, {"small", "Y", "s<n>"}, {"s<n>"}, [&](const QString &) { return read_file(dir.filePath("ref.check")); }},
+        {kCompare, {"small", "copy", "N", "N"}, {}, {}},
+        {kCompare, {"small", "copy", "Y", "N"}, {}, {}},
+    };
+    int done = 0, refused = 0, notLoaded = 0;
+    for (size_t mb = 8; mb <= 64; ++mb) {
+        RunOptions limited = here;
+        limited.memoryLimit = mb << 20;
+        const QString n = QString::number(mb);
+        for (const Run &run : runs) {
+            const ToolRun r = run_tool(run.tool, QStringList(run.args).replaceInStrings("<n>", n), limited);
+            const QByteArray what = QFileInfo(run.tool).fileName().toUtf8() + " " + run.args.join(' ').toUtf8() +
+                                    " at " + n.toUtf8() + " MB: " + QByteArray::number(r.exitCode) + ", " + r.err;
+            QVERIFY2(r.signal == 0, what.constData());
+            // Below a few MB the system's loader cannot map the libraries: the tool never started.
+            const bool loaded = !(r.exitCode == 127 && r.err.contains("error while loading shared libraries"));
+            QVERIFY2(!loaded || r.exitCode == 0 || r.exitCode == 4, what.constData());
+            QStringList outputs = run.outputs;
+            outputs.replaceInStrings("<n>", n);
+            if (r.exitCode == 0) {
+                ++done;
+                QByteArray got;
+                for (const QString &o : outputs)
+                    got += read_file(dir.filePath(o));
+                if (run.expected)
+                    QVERIFY2(got == run.expected(n), what.constData());
+                if (run.args == QStringList{"big", "N"})
+                    QVERIFY2(r.out == bigSums.out, what.constData());
+                if (run.args.first() == "--check")
+                    QVERIFY2(r.out.contains("4 OK, 0 FAILED"), what.constData());
+                for (const QString &o : outputs)
+                    QVERIFY(QFile::remove(dir.filePath(o)));
+            } else {
+                loaded ? ++refused : ++notLoaded;
+                // Said on one line (a note of a second thread that could not start may come first).
+                QVERIFY2(loaded ? r.err.endsWith(": out of memory (a memory limit such as ulimit -v?); nothing more was written\n")
+                                : r.err.count('\n') == 1,
+                         what.constData());
+            }
+            QVERIFY2(entries(dir.path()) == before, (what + entries(dir.path()).join(' ').toUtf8()).constData());
+        }
+    }
+    qInfo("%d runs done, %d out of memory, %d not loaded", done, refused, notLoaded);
+    QVERIFY(done > 0 && refused > 0);
 }
 
 QTEST_GUILESS_MAIN(TstDigestsTools)
