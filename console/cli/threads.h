@@ -10,7 +10,8 @@
 namespace quarnel {
 
 // Starts fn on a thread of its own; nothing when the system cannot start one now (short of memory
-// or of threads), which one line on stderr says the first time: "cannot start <what> (<reason>);
+// or of threads), or could but would leave too little memory for the work beside it, which one
+// line on stderr says the first time: "cannot start <what> (<reason>);
 // going on with one". fn reports its own failures: one that escapes it (its buffer could not be
 // had) only ends the thread, and the caller's share of the work goes on.
 std::optional<std::thread> try_start_thread(const char *what, std::function<void()> fn);
