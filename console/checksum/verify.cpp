@@ -13,14 +13,18 @@
 #include "console/sums/in_parallel.h"
 #include "console/sums/sum_file.h"
 
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace quarnel {
 
 namespace {
 
 enum class Outcome { Ok, Failed, Missing, Unreadable, NotHere, NotListed };
+// As a file's line says them, by Outcome.
+constexpr std::string_view kOutcomeWords[] = {"OK", "FAILED", "MISSING", "UNREADABLE", "NOT HERE", "NOT LISTED"};
 
 struct Checked {
     Outcome outcome;
@@ -156,27 +160,8 @@ private:
     void print(const std::string &name, const Checked &c)
     {
         progress_.line.finish(); // the progress line is redrawn below the result
-        const std::string shown = shown_name(name);
-        switch (c.outcome) {
-        case Outcome::Ok:
-            print_out(shown + ": OK\n");
-            break;
-        case Outcome::Failed:
-            print_out(shown + ": FAILED (" + c.detail + ")\n");
-            break;
-        case Outcome::Missing:
-            print_out(shown + ": MISSING" + (c.detail.empty() ? "" : " (" + c.detail + ")") + "\n");
-            break;
-        case Outcome::Unreadable:
-            print_out(shown + ": UNREADABLE (" + c.detail + ")\n");
-            break;
-        case Outcome::NotHere:
-            print_out(shown + ": NOT HERE (the whole file of the split; its chunks are checked)\n");
-            break;
-        case Outcome::NotListed:
-            print_out(shown + ": NOT LISTED (" + c.detail + ")\n");
-            break;
-        }
+        print_out(shown_name(name) + ": " + std::string(kOutcomeWords[size_t(c.outcome)]) +
+                  (c.detail.empty() ? "" : " (" + c.detail + ")") + "\n");
         (void)standard_output_ok();
         ++counts_[size_t(c.outcome)];
     }
@@ -186,7 +171,7 @@ private:
     SharedProgress &progress_;
     std::vector<std::optional<Checked>> results_;
     size_t printed_ = 0;
-    size_t counts_[6] = {};
+    size_t counts_[std::size(kOutcomeWords)] = {};
 };
 
 // A split's set gives its whole file as the join would: the sums combined from the chunks' (read
@@ -306,7 +291,9 @@ int verify_listed_files(const std::string &checkFile)
         Checked c = check_one(e, is_rooted(e.name) ? e.name : folder + e.name, digests, progress);
         std::lock_guard lock(progress.mutex);
         if (set && set->whole == i) {
-            whole = c.outcome == Outcome::Missing ? Checked{Outcome::NotHere, {}} : std::move(c);
+            whole = c.outcome == Outcome::Missing
+                        ? Checked{Outcome::NotHere, "the whole file of the split; its chunks are checked"}
+                        : std::move(c);
             return;
         }
         chunksAsListed = chunksAsListed && c.outcome == Outcome::Ok;
