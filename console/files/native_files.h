@@ -40,6 +40,7 @@ struct EntryInfo {
     FileId id;
     mode_t permits = 0;
     uint32_t group = 0;
+    bool special = false; // a device, a FIFO or a socket: neither a folder nor a regular file
 };
 
 // When the file was last written or its attributes changed, as the system keeps it, and the

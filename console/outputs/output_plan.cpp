@@ -22,6 +22,10 @@ void check_target(const std::string &target, const std::vector<KeptInput> &input
         throw ToolError{kExitOutput, shown_name(target) + ": is a folder; give a file name for the output"};
     if (is_device_name(target))
         throw ToolError{kExitOutput, shown_name(target) + ": is a device; give a file name for the output"};
+    // Never replaced by a regular file, even after a yes (sumtally f Y /dev/null as root).
+    if (entry.special)
+        throw ToolError{kExitOutput, shown_name(target) + ": is a device or a FIFO, not a regular file; give a "
+                                                          "file name for the output"};
     for (const KeptInput &in : inputs)
         if (target == in.path || (entry.found && in.id && *in.id == entry.id))
             throw ToolError{kExitUsage, shown_name(target) + ": " + in.refusal};

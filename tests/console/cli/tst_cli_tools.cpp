@@ -414,8 +414,8 @@ void TstCliTools::namesFromChecksumFilesAreEscaped_data()
     QTest::addColumn<QByteArray>("name");  // as written in the checksum file
     QTest::addColumn<QByteArray>("shown");
     // The name is a second whole-file entry beside "v", which the join names as the problem; the
-    // check finds no such file.
-    const QStringList join{"v.001", "joined"}, check{"--check", "v.checksum"};
+    // check, of the same lines in a list that is no split's set, finds no such file.
+    const QStringList join{"v.001", "joined"}, check{"--check", "v.sums"};
     const QByteArray title("\x1b]0;owned\x07\x1b[31m");
     QTest::newRow("join, escape sequences") << kSplitJoin << join << 8 << Stream::Err << 1 << title
                                             << QByteArray("\\x1b]0;owned\\x07\\x1b[31m");
@@ -450,7 +450,7 @@ void TstCliTools::namesFromChecksumFilesAreEscaped()
         return start + "SIZE (" + n + QByteArray(sums).replace("%1", n).replace("\nA", "\n" + start + "A")
                                                      .replace("\nF", "\n" + start + "F");
     };
-    write_file(dir.filePath("v.checksum"), facts("v") + facts("v.001") + facts(name));
+    write_file(dir.filePath(tool == kChecksum ? "v.sums" : "v.checksum"), facts("v") + facts("v.001") + facts(name));
     const ToolRun r = run_tool(tool, args, {dir.path()});
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(said(r, stream).contains(shown), said(r, stream).constData());
