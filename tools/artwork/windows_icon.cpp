@@ -1,11 +1,8 @@
 #include "windows_icon.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QtEndian>
 
 #include <stdexcept>
-#include <string>
 
 namespace artwork {
 
@@ -30,24 +27,55 @@ void putLong(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-// One picture as Qt's ICO writer encodes it alone: its 16-byte entry (offset aside) and its data.
+// One picture of the file: the first 12 bytes of its entry (all but the offset) and its data.
 struct Encoded {
-    QByteArray entry; // the first 12 bytes of its entry: all but the offset
+    QByteArray entry;
     QByteArray data;
 };
 
-Encoded encodeBitmap(const QImage& image)
+// A 32-bit bitmap with alpha: a BITMAPINFOHEADER of twice the height (the colours, then the
+// mask), the BGRA rows bottom up, then the AND mask (1 where fully transparent), its rows padded
+// to 4 bytes. Written here rather than by Qt's ICO writer, which leaves the mask rows' padding
+// unset, so that its bytes change from run to run.
+Encoded encodeBitmap(const QImage& picture)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "ico");
-    if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
-        throw std::runtime_error("cannot encode a " + std::to_string(image.width())
-                                 + " px icon: " + writer.errorString().toStdString());
-    const QByteArray file = buffer.data();
-    if (file.size() < kHeaderSize + kEntrySize || qFromLittleEndian<quint16>(file.constData() + 4) != 1)
-        throw std::runtime_error("Qt's ICO writer wrote no single picture");
-    return {file.mid(kHeaderSize, kEntrySize - 4), file.mid(kHeaderSize + kEntrySize)};
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = image.width();
+    const int height = image.height();
+    if (width != height || width >= 256)
+        throw std::runtime_error("an icon bitmap must be square and below 256 px");
+    const int maskRow = (width + 31) / 32 * 4;
+    const quint32 colourBytes = quint32(width) * quint32(height) * 4;
+    const quint32 maskBytes = quint32(maskRow) * quint32(height);
+
+    QByteArray data;
+    putLong(data, 40);                // the header's size
+    putLong(data, quint32(width));
+    putLong(data, quint32(2 * height));
+    putWord(data, 1);                 // planes
+    putWord(data, 32);                // bits a pixel
+    putLong(data, 0);                 // no compression
+    putLong(data, colourBytes + maskBytes);
+    data.append(16, '\0');            // resolution, palette: none
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            putLong(data, image.pixel(x, y)); // 0xAARRGGBB, little-endian: B, G, R, A
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray row(maskRow, '\0');
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(image.pixel(x, y)) == 0)
+                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+        data.append(row);
+    }
+
+    QByteArray entry;
+    entry.append(char(width));
+    entry.append(char(height));
+    entry.append(2, '\0'); // no palette, reserved
+    putWord(entry, 1);
+    putWord(entry, 32);
+    putLong(entry, quint32(data.size()));
+    return {entry, data};
 }
 
 Encoded pngPicture(const QByteArray& png)

@@ -7,9 +7,9 @@
 
 namespace artwork {
 
-// An .ico holding `bitmaps` (each below 256 px, 32-bit with alpha, as Qt's ICO writer encodes
-// one picture) and then the 256 px picture as the PNG file `png256`, as Windows' own icons keep
-// their largest size. The same pictures give the same bytes. Throws when Qt cannot encode one.
+// An .ico holding `bitmaps` (square, each below 256 px, as 32-bit bitmaps with alpha) and then
+// the 256 px picture as the PNG file `png256`, as Windows' own icons keep their largest size. The
+// same pictures give the same bytes.
 QByteArray windowsIconFile(const QList<QImage>& bitmaps, const QByteArray& png256);
 
 } // namespace artwork
