@@ -138,3 +138,29 @@ windows_named() {
   done
   fail "not $1 windows named $2: [$ids]"
 }
+# press_and_answer TITLE WINDOW KEY ANSWER LEFT: presses KEY in the window WINDOW, waits for the
+# dialog (another window named TITLE) that this opens over it, presses ANSWER there, and waits
+# until LEFT windows named TITLE are left.
+press_and_answer() {
+  local dialog
+  sleep 1
+  xdotool windowfocus "$2" key "$3"
+  dialog=$(windows_named 2 "$1" | grep -vx "$2")
+  sleep 0.5
+  xdotool windowfocus "$dialog" key "$4"
+  windows_named "$5" "$1" >/dev/null
+}
+# uninstall_in_window_saying_yes UNINSTALLER: runs the uninstaller (a Windows name) with its window:
+# the confirmation page, whose default button is Uninstall; the question whether the user's
+# settings and skins go too, answered Yes; the last page, whose default button is Close.
+uninstall_in_window_saying_yes() {
+  local main
+  # (It copies itself to the temporary folder and runs from there, so its first process ends at once.)
+  wine "$1" &
+  main=$(windows_named 1 '^Quarnelbox Uninstall')
+  press_and_answer '^Quarnelbox Uninstall' "$main" Return y 1
+  sleep 1
+  xdotool windowfocus "$main" key Return
+  windows_named 0 '^Quarnelbox Uninstall' >/dev/null
+  wineserver -w
+}

@@ -60,6 +60,9 @@ open_by_shell() {
 }
 
 registry >"$work/registry.before"
+# The folders above the program folder that the install makes (a fresh prefix may lack Programs).
+made=0
+for folder in "$(dirname "$inst")" "$(dirname "$(dirname "$inst")")"; do [ -d "$folder" ] || made=$((made + 1)); done
 
 # --- a silent install into the default folder
 wine "$setup" /S || fail "setup /S ended with status $?"
@@ -87,6 +90,7 @@ expect_value "$uninstall_key" EstimatedSize "$(printf 'dword:%08x' "$size_kib")"
 expect_value "$uninstall_key" InstallLocation "$inst_win"
 expect_value "$uninstall_key" UninstallString "\"$inst_win\\$uninstaller\""
 expect_value "$uninstall_key" QuietUninstallString "\"$inst_win\\$uninstaller\" /S"
+expect_value "$uninstall_key" CreatedParentFolders "$(printf 'dword:%08x' "$made")"
 # No other key: in particular no file type's own key, so no type's default opener changed.
 diff <(grep '^HKEY' "$work/registry.before" | sort) <(registry | grep '^HKEY' | sort) |
   sed -n 's/^> //p' >"$work/keys.added" || true
@@ -205,22 +209,8 @@ run_setup "/S /D=$tools_win\\Quarnelbox" || fail "setup /D= ended with status $?
 expect_value "$uninstall_key" InstallLocation "$tools_win\\Quarnelbox"
 printf 'x\r\n' >"$tools/Quarnelbox/quarnelboxconf.txt"
 mkdir -p "$tools/Quarnelbox/skins/mine" && printf 'Mine\r\n' >"$tools/Quarnelbox/skins/mine/skin.txt"
-# (It copies itself to the temporary folder and runs from there, so its first process ends at once.)
-wine "$tools_win\\Quarnelbox\\$uninstaller" &
-uninstaller_windows() { windows_named "$1" '^Quarnelbox Uninstall'; }
-# The confirmation page, whose default button is Uninstall; the question, answered Yes; the last
-# page, whose default button is Close.
-main=$(uninstaller_windows 1)
-sleep 1
-xdotool windowfocus "$main" key Return
-question=$(uninstaller_windows 2 | grep -vx "$main")
-sleep 0.5
-xdotool windowfocus "$question" key y
-uninstaller_windows 1 >/dev/null
-sleep 1
-xdotool windowfocus "$main" key Return
-uninstaller_windows 0 >/dev/null
-wineserver -w
+# The uninstaller's window, answering that the settings and skins go too.
+uninstall_in_window_saying_yes "$tools_win\\Quarnelbox\\$uninstaller"
 [ ! -e "$tools/Quarnelbox" ] || { find "$tools/Quarnelbox"; fail "answered yes, the uninstaller left files"; }
 [ -d "$tools" ] || fail "the uninstaller removed the folder above its own"
 diff -u "$work/registry.before" <(registry) || fail "the uninstaller's window left registry keys or values"

@@ -65,18 +65,7 @@ ln -s "$outside/meadow copy" "$inst/skins/meadow"
 (cd "$outside" && find . -type f -exec md5sum {} + | LC_ALL=C sort) >"$work/outside.before"
 [ "$(wc -l <"$work/outside.before")" -gt 5 ] || fail "the files outside were not made"
 
-wine "$inst_win\\$uninstaller" &
-main=$(windows_named 1 '^Quarnelbox Uninstall')
-sleep 1
-xdotool windowfocus "$main" key Return
-question=$(windows_named 2 '^Quarnelbox Uninstall' | grep -vx "$main")
-sleep 0.5
-xdotool windowfocus "$question" key y
-windows_named 1 '^Quarnelbox Uninstall' >/dev/null
-sleep 1
-xdotool windowfocus "$main" key Return
-windows_named 0 '^Quarnelbox Uninstall' >/dev/null
-wineserver -w
+uninstall_in_window_saying_yes "$inst_win\\$uninstaller"
 
 diff -u "$work/outside.before" <(cd "$outside" && find . -type f -exec md5sum {} + | LC_ALL=C sort) ||
   fail "the uninstall deleted or changed files outside its folder, through a link"

@@ -9,7 +9,8 @@
 #   have ended, the same upgrade succeeds and keeps the configuration;
 # - /D= with a % in the folder's name, which the shell would read in the registered commands;
 # - /D= naming a folder that holds another program's "Uninstall Quarnelbox.exe";
-# - /D= with a name that is not a full path, which NSIS would otherwise drop for the default;
+# - /D= with a name that is not a full path, which NSIS would otherwise drop for the default,
+#   with a character Windows does not take (which NSIS would drop), a drive, a folder under a file;
 # - the same % folder in the setup's window: its message, and the folder page stays.
 #   test_installer_refusals.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -75,9 +76,10 @@ expect_value "$uninstall_key" InstallLocation "$inst_win"
 # --- folders refused on the command line, the install above left as it is
 mkdir -p "$(unix_path 'C:\Other program')"
 printf 'another program\r\n' >"$(unix_path 'C:\Other program')/$uninstaller"
+printf 'a file\r\n' >"$(unix_path 'C:\A file')"
 snapshot "$work/snapshot.before"
-for folder in 'C:\T 50%\Quarnelbox' 'C:\Other program' 'Tools\Quarnelbox' 'C:Tools\Quarnelbox' 'C:\What?\Quarnelbox' \
-              '..\Quarnelbox'; do
+for folder in 'C:\T 50%\Quarnelbox' 'C:\Other program' 'Tools\Quarnelbox' 'C:Tools\Quarnelbox' \
+              'C:\What?\Quarnelbox' '..\Quarnelbox' 'C:\' 'C:\A file\Quarnelbox'; do
   status=0
   run_setup "/S /D=$folder" || status=$?
   [ "$status" = 2 ] || fail "setup /S /D=$folder ended with status $status, not 2"
@@ -87,19 +89,9 @@ done
 # --- the % folder in the setup's window: the folder page's Install shows why, and stays
 wine cmd /c "$setup_copy_win /D=C:\\T 50%\\Quarnelbox" >/dev/null 2>&1 &
 page=$(windows_named 1 '^Quarnelbox Setup')
-sleep 1
-xdotool windowfocus "$page" key Return
-message=$(windows_named 2 '^Quarnelbox Setup' | grep -vx "$page")
-sleep 0.5
-xdotool windowfocus "$message" key Return
-windows_named 1 '^Quarnelbox Setup' >/dev/null
+press_and_answer '^Quarnelbox Setup' "$page" Return Return 1
 # Cancel, and yes, quit.
-sleep 0.5
-xdotool windowfocus "$page" key Escape
-question=$(windows_named 2 '^Quarnelbox Setup' | grep -vx "$page")
-sleep 0.5
-xdotool windowfocus "$question" key y
-windows_named 0 '^Quarnelbox Setup' >/dev/null
+press_and_answer '^Quarnelbox Setup' "$page" Escape y 0
 expect_unchanged "$work/snapshot.before" "the setup's window given a % folder"
 
 passed=1
