@@ -7,7 +7,8 @@
 #   for no running program) while its Quarnelbox.exe runs, and while one of its console tools
 #   runs: status 2, and the earlier install is whole, shortcut and registry values too; once they
 #   have ended, the same upgrade succeeds and keeps the configuration;
-# - /D= with a % in the folder's name, which the shell would read in the registered commands;
+# - /D= with a % in the folder's name, which the shell would read in the registered commands, and
+#   the default folder in a user's profile folder with a % in its name;
 # - /D= naming a folder that holds another program's "Uninstall Quarnelbox.exe";
 # - /D= with a name that is not a full path, which NSIS would otherwise drop for the default,
 #   with a character Windows does not take (which NSIS would drop), a drive, a folder under a file;
@@ -18,6 +19,26 @@ if [ -z "${QUARNEL_INSTALLER_DISPLAY:-}" ]; then
   exec env QUARNEL_INSTALLER_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 source "$(dirname "$0")/installer_test_lib.sh" installer-refusals-test "$1" "$2"
+
+# --- the default folder when the user's profile folder has a % in its name (given here by the
+# user's shell folder of Local AppData, where %LOCALAPPDATA% comes from, and the copy of it that
+# the shell keeps in Shell Folders)
+explorer='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+mkdir -p "$(unix_path 'C:\users\a 50%\AppData\Local')"
+for key in 'User Shell Folders' 'Shell Folders'; do
+  wine reg add "$explorer\\$key" /v 'Local AppData' /t REG_SZ /d 'C:\users\a 50%\AppData\Local' /f \
+    >/dev/null 2>&1 || fail "reg add $key"
+done
+snapshot "$work/snapshot.before"
+status=0
+run_setup /S || status=$?
+[ "$status" = 2 ] || fail "setup /S into a profile folder with a % ended with status $status, not 2"
+expect_unchanged "$work/snapshot.before" "setup /S into a profile folder with a %"
+wine reg add "$explorer\\User Shell Folders" /v 'Local AppData' /t REG_EXPAND_SZ \
+  /d '%USERPROFILE%\AppData\Local' /f >/dev/null 2>&1 || fail "reg add User Shell Folders"
+wine reg add "$explorer\\Shell Folders" /v 'Local AppData' /t REG_SZ \
+  /d "$(windows_variable USERPROFILE)\\AppData\\Local" /f >/dev/null 2>&1 || fail "reg add Shell Folders"
+rm -r "$(unix_path 'C:\users\a 50%')"
 
 # --- the first installer's install, made from the same files
 makensis -V2 -INPUTCHARSET UTF8 "-DLISTS=$lists" "-DOUTFILE=$work/earlier-setup.exe" \
