@@ -148,9 +148,8 @@ FunctionEnd
 
 ; The folder that /D= names, as typed, into $INSTDIR; $R9: why it is refused, or empty. NSIS
 ; itself puts the earlier or the default folder in place of a name that is not a full path, as
-; if none had been given. It takes the first " /D=" and the
-; whole rest of the line, and leaves it out of $CMDLINE: the process's own command line still has
-; it. Uses $0 to $5.
+; if none had been given. It takes the first " /D=" and the whole rest of the line, and leaves it
+; out of $CMDLINE: the process's own command line still has it. Uses $0 to $5.
 Function TakeRequestedFolder
   StrCpy $R9 ""
   System::Call 'kernel32::GetCommandLineW() w .r5'
