@@ -49,10 +49,10 @@ SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
     // The chunks are named OUTPUT.001, ...: a folder there ("dir/", ".", "..") would give hidden
     // files or files in another folder than meant, a device would take every name.
     const std::string outputName = file_name_part(o.output);
-    if (outputName.empty() || outputName == "." || outputName == ".." || look_up(o.output).folder)
-        throw ToolError{kExitOutput, shown_name(o.output) + ": is a folder; give the chunks a file name"};
     if (is_device_name(o.output))
         throw ToolError{kExitOutput, shown_name(o.output) + ": is a device; give the chunks a file name"};
+    if (outputName.empty() || outputName == "." || outputName == ".." || look_up(o.output).folder)
+        throw ToolError{kExitOutput, shown_name(o.output) + ": is a folder; give the chunks a file name"};
     SplitPlan plan;
     plan.size = in.size();
     // An empty file still gives one (empty) chunk, so that joining restores it.

@@ -283,6 +283,15 @@ void TstFiles::outputRules_data()
     QTest::newRow("a device") << "nul.txt" << "" << "" << int(kExitOutput) << "nul.txt: is a device";
     QTest::newRow("a device in a folder") << "sub\\COM1" << "" << "" << int(kExitOutput)
                                           << "sub\\COM1: is a device";
+    // With a ":" after it, as Windows takes it too (not a folder, as "C:" is).
+    QTest::newRow("a device with a colon") << "aux:" << "" << "" << int(kExitOutput) << "aux:: is a device";
+    // Windows reads these as a stream of the file before the ":": the input's own data, here.
+    QTest::newRow("the input's data stream") << "in::$DATA" << "" << "" << int(kExitOutput)
+                                             << "in::$DATA: is a stream of a file to Windows";
+    QTest::newRow("a named stream in a folder") << "sub\\a:b" << "" << "" << int(kExitOutput)
+                                                << "sub\\a:b: is a stream of a file to Windows";
+    QTest::newRow("a drive and a stream") << "C:in:x" << "" << "" << int(kExitOutput)
+                                          << "C:in:x: is a stream of a file to Windows";
 #endif
     QTest::newRow("an existing file") << "out" << "file" << "" << 0 << "out";
     QTest::newRow("a dangling link") << "out" << "dangling link" << "" << 0 << "out";
