@@ -8,6 +8,7 @@
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
 #include "console/files/paths.h"
+#include "tests/common/test_environment.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -20,6 +21,7 @@
 #endif
 
 using namespace quarnel;
+using quarnel::testing::restoreTestEnvironment;
 
 namespace {
 
@@ -431,14 +433,13 @@ void TstCli::progressLine()
     tcgetattr(terminal, &raw);
     cfmakeraw(&raw);
     tcsetattr(terminal, TCSANOW, &raw);
-    const QByteArray savedTerm = qgetenv("TERM");
     const int savedErr = dup(2);
     auto restore = qScopeGuard([&] {
         dup2(savedErr, 2);
         close(savedErr);
         close(terminal);
         close(master);
-        qputenv("TERM", savedTerm);
+        restoreTestEnvironment();
     });
     if (term.isEmpty())
         qunsetenv("TERM");
