@@ -103,9 +103,12 @@ std::optional<std::string_view> nearest_option(ConsoleTool tool, std::string_vie
         if (!takes(tool, row))
             continue;
         for (const std::string_view name : {row.name, row.alias}) {
-            // Near enough: at most two steps, and fewer than half the name's letters.
+            // Near enough: at most two steps, and fewer than half the name's letters. (A word
+            // whose length differs by more is none: it is not measured.)
+            if (name.empty() || word.size() > name.size() + 2 || name.size() > word.size() + 2)
+                continue;
             const size_t distance = edit_distance(word, name);
-            if (name.empty() || distance > 2 || 2 * distance >= name.size())
+            if (distance > 2 || 2 * distance >= name.size())
                 continue;
             if (!best || distance < bestDistance) {
                 best = row.name;
