@@ -119,6 +119,22 @@ std::optional<std::string_view> nearest_option(ConsoleTool tool, std::string_vie
     return best;
 }
 
+std::string flag_word_refusal(const OptionWords &words)
+{
+    const auto flag = [](const std::string &w) { return w == "Y" || w == "N"; };
+    for (const OptionRow &row : kOptions)
+        if (!row.argument.empty() && words.options.has(row.option) && flag(words.options.argument(row.option))) {
+            const std::string &w = words.options.argument(row.option);
+            return std::string(row.name) + " takes its " + std::string(row.argument) + ", not " + w +
+                   " (a file of that name is ./" + w + ")";
+        }
+    if ((words.options.count() > 0 || words.ended) && !words.positional.empty() && flag(words.positional.front())) {
+        const std::string &w = words.positional.front();
+        return w + " right after the options is no file name (a file of that name is ./" + w + ")";
+    }
+    return {};
+}
+
 std::string explain_refusal(ConsoleTool tool, const OptionWords &words, const std::string &positionalError)
 {
     if (words.ended || words.positional.empty())
