@@ -17,7 +17,7 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{ConsoleTool::Checksum, kChecksumName,
+const ToolInfo kInfo{ConsoleTool::Checksum,
                      kChecksumName + " [OPTION]... INPUT Y OUTPUT | " + kChecksumName +
                          " [OPTION]... INPUT N | " + kChecksumName + " [OPTION]... --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them, "

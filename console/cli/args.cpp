@@ -133,9 +133,6 @@ std::string check_words(const OptionWords &words, ChecksumOptions &o)
         return "--check takes one checksum file";
     if (std::string e = nonempty_path(file, "the checksum file"); !e.empty())
         return e;
-    // The front end's "sumtally INPUT N" for an input named --check must not check a file N.
-    if (file == "Y" || file == "N")
-        return "--check takes a checksum file, not " + file + " (a file of that name is ./" + file + ")";
     if (words.options.has(Option::Sha256))
         return "--sha256 does not go with --check";
     o.checkFile = file;
@@ -187,6 +184,12 @@ Parsed<Options> parse_words(ConsoleTool tool, const std::vector<std::string> &ar
             r.error = std::string(option_row(option).name) + " takes no other words";
         else
             r.special = special;
+        return r;
+    }
+    // The front end's flags where it passes them after an input named like an option:
+    // "sumtally --check N", "sumtally --yes Y N" must not check or sum a file N or Y.
+    if (std::string error = flag_word_refusal(words); !error.empty()) {
+        r.error = error;
         return r;
     }
     if (std::string error = positional(words, r.options); !error.empty())

@@ -211,17 +211,19 @@ void TstCliTools::frontEndWordsNamedLikeOptionsAreRefused_data()
             for (const std::string_view name : {row.name, row.alias})
                 if (takes(consoleTool, row) && !name.empty())
                     names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        // Output names too that a tool could take for one of the front end's flags.
         for (const QString &name : names)
-            for (const RadioChoices &c : choices) {
-                const FieldTexts fields{name, "other", "", "out", "10"};
-                const RequestPlan plan = planRequest(tool, fields, c, {}, QDateTime::currentDateTime(), posixProfile());
-                if (plan.refusal) // the front end starts nothing (a join of a name without .001)
-                    continue;
-                const CommandLine line = composeCommandLines(plan.fields, plan.options, posixProfile()).of(tool);
-                if (!lines.contains(line.text))
-                    QTest::newRow(qPrintable(line.text)) << line.words;
-                lines << line.text;
-            }
+            for (const RadioChoices &c : choices)
+                for (const char *output : {"out", "N", "Y"}) {
+                    const FieldTexts fields{name, "other", "", output, "10"};
+                    const RequestPlan plan = planRequest(tool, fields, c, {}, QDateTime::currentDateTime(), posixProfile());
+                    if (plan.refusal) // the front end starts nothing (a join of a name without .001)
+                        continue;
+                    const CommandLine line = composeCommandLines(plan.fields, plan.options, posixProfile()).of(tool);
+                    if (!lines.contains(line.text))
+                        QTest::newRow(qPrintable(line.text)) << line.words;
+                    lines << line.text;
+                }
     }
 #endif
 }

@@ -1,6 +1,6 @@
-// The plain functions of console/files: paths and device names, the names a checksum file gives,
-// UTF-16 names, and the file handling under the console tools (the rules every output follows,
-// outputs put in place all or nothing, inputs that change while read).
+// The plain functions of console/files and console/outputs: paths and device names, the names a
+// checksum file gives, UTF-16 names, and the file handling under the console tools (the rules
+// every output follows, outputs put in place all or nothing, inputs that change while read).
 #include "console/checksum_file/split_set.h"
 #include "console/cli/errors.h"
 #include "console/files/file_io.h"

@@ -1,7 +1,8 @@
-// The file handling every console tool shares (console/files), run as processes: inputs that
-// cannot be read, outputs that never take an input's place, need a yes to replace a file, leave
-// nothing behind on failure or a kill, take long names, and are no more readable than their
-// inputs; the leftovers of killed runs; the chunks that count as a set's; paths past PATH_MAX.
+// The file handling every console tool shares (console/files, console/outputs), run as
+// processes: inputs that cannot be read, outputs that never take an input's place, need a yes
+// (typed, or --yes) to replace a file, leave nothing behind on failure or a kill, take long names,
+// and are no more readable than their inputs; the leftovers of killed runs; the chunks that count
+// as a set's; paths past PATH_MAX.
 #include "tests/console/expected_outputs.h"
 #include "tests/console/own_group.h"
 #include "tests/console/reference_sums.h"
