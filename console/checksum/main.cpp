@@ -17,7 +17,7 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{ConsoleTool::Checksum, kChecksumName,
+const ToolInfo kInfo{ConsoleTool::Checksum,
                      kChecksumName + " [OPTION]... INPUT Y OUTPUT | " + kChecksumName +
                          " [OPTION]... INPUT N | " + kChecksumName + " [OPTION]... --check FILE",
                      "prints the size, Adler-32 and Fletcher-32 of INPUT; with Y also saves them, "
@@ -45,21 +45,25 @@ int run(const std::vector<std::string> &args)
         out = plan.create(o.output);
     }
 
-    // The saved file gives the SHA-256 too, so that anyone can check the file with common tools.
-    const DigestSet digests = printSha256 || out ? digest_bit(kSha256) : 0;
+    // The saved file gives the written digests too, so that anyone can check the file with common
+    // tools; --sha256 prints the SHA-256.
+    const DigestSet printedDigests = printSha256 ? digest_bit(kSha256) : 0;
+    const DigestSet digests = printedDigests | (out ? kWrittenDigests : 0);
     Progress progress(kChecksumName, in.size());
     const Sums sums = sum_file(in, &progress, digests);
     in.check_unchanged();
     const double secs = progress.finish();
 
-    // Printed, the name is escaped as names are shown (no control byte reaches the terminal);
-    // saved, the checksum file keeps its bytes. The lines printed stay the three sums unless
-    // the SHA-256 is asked for.
-    const FactSet printed = sum_facts() | (printSha256 ? facts_of(sums) : 0);
+    // Printed to a terminal, the name is escaped as names are shown (no control byte reaches
+    // it); to a file or a pipe, and saved, it keeps its bytes but for the checksum file's own
+    // escapes, so that sha256sum -c reads the lines back whatever the name. The lines printed
+    // stay the three sums unless the SHA-256 is asked for.
+    const FactSet printed = sum_facts() | facts_of_digests(printedDigests);
     const std::vector<ChecksumEntry> entry{{portable_name(o.input), sums, printed}};
-    print_out(format_checksum_entries(entry, NameEscapes::Display));
+    print_out(format_checksum_entries(entry, stdout_is_terminal() ? NameEscapes::Display : NameEscapes::File));
     if (out) {
-        write_text(out->fd(), o.output, format_checksum_entries({{savedName, sums}}));
+        write_text(out->fd(), o.output,
+                   format_checksum_entries({{savedName, sums, sum_facts() | facts_of_digests(kWrittenDigests)}}));
         out->commit();
     }
     // The summary on stderr: stdout holds the checksum lines alone, so that it can be saved and

@@ -55,10 +55,11 @@ constexpr size_t kMaxChecksumLine = kMostEscapedPerByte * kMaxChecksumName + 64;
 constexpr size_t kMaxChecksumEntries = 1000001;
 
 // Takes the text a block at a time, splits it into lines (LF, CR LF or CR) and reads each, so that
-// a file is refused at its first bad line, before more of it is read. `fileName` tells the forms
-// that a name decides: a ".sfv" file holds "name CRC32" lines; a 128-digit digest without a tag
-// is SHA-512 in a file named for it ("*.sha512", "SHA512SUMS") and BLAKE2b in one named for that
-// ("*.b2", "B2SUMS").
+// a file is refused at its first bad line, before more of it is read. Text that starts with a
+// UTF-16 byte-order mark (as Windows PowerShell 5 writes it) is read as UTF-16. `fileName` tells
+// the forms that a name decides: a ".sfv" file holds "name CRC32" lines; a digest without a tag
+// whose length several algorithms have is the one that the file's name names ("SHA512SUMS",
+// "x.sha512", "B2SUMS", "x.b2"), and the file is refused where none does.
 class ChecksumParser {
 public:
     explicit ChecksumParser(const std::string &fileName = {});
@@ -71,7 +72,14 @@ public:
     ParsedChecksums finish();
 
 private:
+    enum class Encoding { NotYetKnown, Utf8, Utf16LittleEndian, Utf16BigEndian };
+    bool add_utf8_text(const char *data, size_t len);
+    bool add_utf16_text(bool atEnd);
     bool add_line(std::string line);
+    bool add_sfv_line(const std::string &line);
+    bool add_tagged_line(const std::string &tag, const std::string &name, const std::string &value, bool escaped);
+    bool add_untagged_line(const std::string &digits, const std::string &name, bool escaped);
+    std::optional<size_t> untagged_row(size_t hexDigits);
     bool add_fact(size_t row, const std::string &name, const std::string &value);
     bool fail(const std::string &why);
     ParsedChecksums result_;
@@ -80,7 +88,9 @@ private:
     bool afterCr_ = false;
     bool tooLong_ = false;
     bool sfv_ = false;
-    std::optional<size_t> wideDigest_; // the row a 128-digit digest without a tag is
+    FactSet named_ = 0; // the digests that the file's name names
+    Encoding encoding_ = Encoding::NotYetKnown;
+    std::string undecoded_; // bytes not yet read as text: the start, or part of a UTF-16 unit
     int lineNo_ = 0;
 };
 

@@ -78,7 +78,21 @@ std::optional<size_t> fact_by_tag(std::string_view tag)
     for (size_t i = 0; i < kFacts.size(); ++i)
         if (kFacts[i].tag == tag)
             return i;
+    for (size_t i = 0; i < kFacts.size(); ++i)
+        if (kFacts[i].digest && has_word(kDigests[*kFacts[i].digest].otherTags, tag))
+            return i;
     return std::nullopt;
+}
+
+bool has_word(std::string_view words, std::string_view word)
+{
+    while (!words.empty()) {
+        const size_t blank = words.find(' ');
+        if (words.substr(0, blank) == word)
+            return true;
+        words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+    }
+    return false;
 }
 
 size_t fact_of_digest(size_t slot)
@@ -118,6 +132,15 @@ FactSet facts_of(const Sums &sums)
     FactSet set = sum_facts();
     for (size_t i = 0; i < kFacts.size(); ++i)
         if (kFacts[i].digest && !sums.digest(*kFacts[i].digest).empty())
+            set |= fact_bit(i);
+    return set;
+}
+
+FactSet facts_of_digests(DigestSet digests)
+{
+    FactSet set = 0;
+    for (size_t i = 0; i < kFacts.size(); ++i)
+        if (kFacts[i].digest && (digests & digest_bit(*kFacts[i].digest)))
             set |= fact_bit(i);
     return set;
 }

@@ -36,7 +36,8 @@ std::span<const ChecksumFact> checksum_facts();
 using FactSet = uint32_t;
 constexpr FactSet fact_bit(size_t row) { return FactSet(1) << row; }
 
-// The row with this tag (exactly as written), or nothing.
+// The row with this tag (exactly as written, or one of the other tags a digest is written with),
+// or nothing.
 std::optional<size_t> fact_by_tag(std::string_view tag);
 // The row of a digest.
 size_t fact_of_digest(size_t slot);
@@ -45,6 +46,8 @@ FactSet sum_facts();
 std::string sum_fact_names();
 // The facts that the sums hold: the three sums, and each digest computed.
 FactSet facts_of(const Sums &sums);
+// The rows of these digests.
+FactSet facts_of_digests(DigestSet digests);
 // The digests that would be needed to check these facts.
 DigestSet digests_needed(FactSet facts);
 // The size fact's row bit, for the callers that need a size.
@@ -52,6 +55,8 @@ FactSet size_fact();
 
 // Is `value` of the row's form (decimal digits, or exactly its width in hex)?
 bool fact_value_fits(const ChecksumFact &fact, const std::string &value);
+// Is `word` one of the blank-separated `words`?
+bool has_word(std::string_view words, std::string_view word);
 // Hex digits, of either case, and at least one.
 bool all_hex(std::string_view s);
 

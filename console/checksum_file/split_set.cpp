@@ -1,9 +1,11 @@
 #include "console/checksum_file/split_set.h"
 
+#include "console/cli/errors.h"
+#include "console/cli/printable.h"
 #include "console/files/paths.h"
 
 #include <cstdio>
-#include <set>
+#include <map>
 
 namespace quarnel {
 
@@ -45,34 +47,51 @@ std::string strip_001(const std::string &path)
     return ends_with_001(path) ? path.substr(0, path.size() - 4) : path;
 }
 
-std::optional<size_t> whole_file_entry(const std::vector<ChecksumEntry> &entries,
-                                       const std::string &checksumFile)
+std::optional<ListedSet> listed_set(const std::vector<ChecksumEntry> &entries, const std::string &checksumFile)
 {
     const std::string fileName = file_name_part(checksumFile);
     if (fileName.size() <= kChecksumSuffix.size() ||
         !same_name(std::string_view(fileName).substr(fileName.size() - kChecksumSuffix.size()),
                    kChecksumSuffix))
         return std::nullopt;
-    const std::string baseName = fileName.substr(0, fileName.size() - kChecksumSuffix.size());
-    std::optional<size_t> whole;
-    std::set<uint64_t> numbers;
-    uint64_t chunkBytes = 0;
+    ListedSet set;
+    set.base = checksumFile.substr(0, checksumFile.size() - kChecksumSuffix.size());
+    const std::string baseName = file_name_part(set.base);
+    const std::string shown = shown_name(checksumFile);
+    std::map<uint64_t, size_t> chunks; // number: entry
+    std::vector<size_t> wholes;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string name = normal_name(entries[i].name);
-        if (is_chunk_name(name, baseName)) {
-            numbers.insert(std::stoull(name.substr(baseName.size() + 1)));
-            chunkBytes += entries[i].sums.size;
-        } else if (whole) {
-            return std::nullopt; // two files besides the chunks: not a split's set
-        } else {
-            whole = i;
+        if (!is_chunk_name(name, baseName)) {
+            wholes.push_back(i);
+        } else if (!chunks.emplace(std::stoull(name.substr(baseName.size() + 1)), i).second) {
+            throw ToolError{kExitChecksumFile, shown + ": " + shown_name(name) + " is listed twice"};
         }
     }
-    // As a split writes it: chunks .001 to .N, together as long as the whole file.
-    const bool numbered = !numbers.empty() && *numbers.begin() == 1 && *numbers.rbegin() == numbers.size();
-    if (!whole || !numbered || chunkBytes != entries[*whole].sums.size)
+    if (chunks.empty())
         return std::nullopt;
-    return whole;
+    if (wholes.empty())
+        throw ToolError{kExitChecksumFile, shown + ": lists the chunks but not the whole file"};
+    if (wholes.size() > 1) {
+        std::vector<std::string> names;
+        for (const size_t i : wholes)
+            names.push_back(entries[i].name);
+        throw ToolError{kExitChecksumFile, shown + ": lists " + name_list(names) + ", which are not chunks of " +
+                                               shown_name(set.base) + "; only one whole file belongs to a set"};
+    }
+    set.whole = wholes.front();
+    uint64_t chunkBytes = 0;
+    bool sized = entries[set.whole].facts & size_fact();
+    for (const auto &[number, entry] : chunks) {
+        set.numbers.push_back(number);
+        set.chunks.push_back(entry);
+        chunkBytes += entries[entry].sums.size;
+        sized = sized && (entries[entry].facts & size_fact());
+    }
+    // Sizes are held together where every file of the set gives its own.
+    if (sized && chunkBytes != entries[set.whole].sums.size)
+        throw ToolError{kExitChecksumFile, shown + ": the chunk sizes do not add up to the file size"};
+    return set;
 }
 
 } // namespace quarnel

@@ -26,10 +26,19 @@ bool ends_with_001(const std::string &path);
 // The path without a trailing ".001" (unchanged when it has none).
 std::string strip_001(const std::string &path);
 
-// When checksumFile is the checksum file of a split's set (BASE.checksum listing the chunks
-// BASE.001 to BASE.N and one file besides, as long as they are together), the position of the
-// whole file's entry; nothing for any other file.
-std::optional<size_t> whole_file_entry(const std::vector<ChecksumEntry> &entries,
-                                       const std::string &checksumFile);
+// A split's set as its checksum file lists it: the whole file's entry and the chunks' entries.
+struct ListedSet {
+    std::string base;               // the chunks' path without ".001" (the checksum file's, without ".checksum")
+    size_t whole = 0;               // the whole file's entry
+    std::vector<size_t> chunks;     // the chunks' entries, by their numbers in order
+    std::vector<uint64_t> numbers;  // the number of each of them (1, 2, ...; a gap where one is left out)
+};
+
+// When checksumFile is the checksum file of a split's set (BASE.checksum listing chunks of BASE),
+// the set; nothing for any other file. A list that names chunks of BASE yet cannot be a set is
+// refused as the join refuses it (kExitChecksumFile, the message starting with the checksum file's
+// name): a chunk listed twice, no whole file or more than one, chunk sizes that do not add up to
+// the whole file's.
+std::optional<ListedSet> listed_set(const std::vector<ChecksumEntry> &entries, const std::string &checksumFile);
 
 } // namespace quarnel

@@ -159,9 +159,6 @@ std::string check_words(const OptionWords &words, ChecksumOptions &o)
         return "--check takes one checksum file";
     if (std::string e = nonempty_path(file, "the checksum file"); !e.empty())
         return e;
-    // The front end's "sumtally INPUT N" for an input named --check must not check a file N.
-    if (file == "Y" || file == "N")
-        return "--check takes a checksum file, not " + file + " (a file of that name is ./" + file + ")";
     if (words.options.has(Option::Sha256))
         return "--sha256 does not go with --check";
     o.checkFile = file;
@@ -178,10 +175,6 @@ std::string checksum_words(const OptionWords &words, ChecksumOptions &o)
     o.input = args[0];
     if (std::string e = nonempty_path(o.input, "the input path"); !e.empty())
         return e;
-    // The front end's "sumtally INPUT Y N" for an input named like an option (or "--") and an
-    // output named N must not sum a file Y.
-    if ((words.ended || words.options.count() > 0) && args.size() == 2 && (o.input == "Y" || o.input == "N"))
-        return "after an option the input is not Y or N (a file of that name is ./" + o.input + ")";
     std::string error;
     if (!parse_flag(args[1], "the save flag", o.save, error))
         return error;
@@ -217,6 +210,12 @@ Parsed<Options> parse_words(ConsoleTool tool, const std::vector<std::string> &ar
             r.error = std::string(option_row(option).name) + " takes no other words";
         else
             r.special = special;
+        return r;
+    }
+    // The front end's flags where it passes them after an input named like an option:
+    // "sumtally --check N", "sumtally --yes Y N" must not check or sum a file N or Y.
+    if (std::string error = flag_word_refusal(words); !error.empty()) {
+        r.error = error;
         return r;
     }
     if (std::string error = positional(words, r.options); !error.empty())

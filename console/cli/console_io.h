@@ -31,6 +31,8 @@ bool standard_output_ok();
 
 // Is stdin a terminal or console to ask on?
 bool stdin_is_terminal();
+// Does standard output go to a terminal or console (not a file or a pipe)?
+bool stdout_is_terminal();
 // How stderr shows the one-line progress display: not at all (not a terminal), by overwriting the
 // line with blanks (a terminal without escape sequences, TERM=dumb), or with "\r\033[K".
 enum class ProgressStyle { None, Plain, Ansi };

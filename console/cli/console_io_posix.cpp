@@ -50,6 +50,8 @@ bool standard_output_ok() { return std::fflush(stdout) == 0 && !std::ferror(stdo
 
 bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
+bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 ProgressStyle stderr_progress_style()
 {
     if (::isatty(STDERR_FILENO) != 1)

@@ -99,6 +99,8 @@ void prepare_console_streams()
 
 bool stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
+bool stdout_is_terminal() { return is_console(STD_OUTPUT_HANDLE); }
+
 ProgressStyle stderr_progress_style() { return g_progress ? ProgressStyle::Ansi : ProgressStyle::None; }
 
 void print_out(std::string_view text)

@@ -103,9 +103,12 @@ std::optional<std::string_view> nearest_option(ConsoleTool tool, std::string_vie
         if (!takes(tool, row))
             continue;
         for (const std::string_view name : {row.name, row.alias}) {
-            // Near enough: at most two steps, and fewer than half the name's letters.
+            // Near enough: at most two steps, and fewer than half the name's letters. (A word
+            // whose length differs by more is none: it is not measured.)
+            if (name.empty() || word.size() > name.size() + 2 || name.size() > word.size() + 2)
+                continue;
             const size_t distance = edit_distance(word, name);
-            if (name.empty() || distance > 2 || 2 * distance >= name.size())
+            if (distance > 2 || 2 * distance >= name.size())
                 continue;
             if (!best || distance < bestDistance) {
                 best = row.name;
@@ -114,6 +117,22 @@ std::optional<std::string_view> nearest_option(ConsoleTool tool, std::string_vie
         }
     }
     return best;
+}
+
+std::string flag_word_refusal(const OptionWords &words)
+{
+    const auto flag = [](const std::string &w) { return w == "Y" || w == "N"; };
+    for (const OptionRow &row : kOptions)
+        if (!row.argument.empty() && words.options.has(row.option) && flag(words.options.argument(row.option))) {
+            const std::string &w = words.options.argument(row.option);
+            return std::string(row.name) + " takes its " + std::string(row.argument) + ", not " + w +
+                   " (a file of that name is ./" + w + ")";
+        }
+    if ((words.options.count() > 0 || words.ended) && !words.positional.empty() && flag(words.positional.front())) {
+        const std::string &w = words.positional.front();
+        return w + " right after the options is no file name (a file of that name is ./" + w + ")";
+    }
+    return {};
 }
 
 std::string explain_refusal(ConsoleTool tool, const OptionWords &words, const std::string &positionalError)

@@ -9,8 +9,9 @@
 // with an argument takes the next word, whatever it is); "--" ends the options; the first other
 // word starts the positional words. So a file named like an option is "./NAME", or comes after
 // "--". The front end passes no option, and a fixed number of positional words after the input
-// file: where its input is named like an option, taking it as one leaves too few words, a usage
-// error (tests/console/cli/tst_cli_tools holds every row to that).
+// file: where its input is named like an option, taking it as one leaves too few words, or puts
+// one of its flags (Y or N) where no flag goes, both usage errors (flag_word_refusal();
+// tests/console/cli/tst_cli_tools holds every row to that, and so does the fuzz target).
 #pragma once
 
 #include "common/console_tools.h"
@@ -63,9 +64,8 @@ inline constexpr std::array kOptions{
               "folder, absolute ones as they are) and prints NAME: OK, FAILED, MISSING or "
               "UNREADABLE for each; FILE may also be written by sha256sum, sha512sum, sha1sum, "
               "md5sum, b2sum (plain or --tag), be a .sfv file, or a PAR2 recovery set (NAME.par2: "
-              "its files are checked slice by slice, and whether it can repair them is said). It "
-              "takes no other words, and "
-              "FILE is not Y or N (a file of that name is ./Y or ./N)"},
+              "its files are checked slice by slice, and whether it can repair them is said); it "
+              "takes no other words"},
     OptionRow{Option::Recovery, "--recovery", "", tool_bit(ConsoleTool::SplitJoin), "PERCENT",
               "with a split: also writes a PAR2 recovery set that protects the chunks, OUTPUT.par2 "
               "and the volumes OUTPUT.volFFF+NNN.par2, its recovery slices PERCENT (a whole number "
@@ -90,7 +90,9 @@ constexpr bool takes(ConsoleTool tool, const OptionRow &row) { return (row.tools
 // The rule of the words, as --help and the man pages say it.
 inline constexpr std::string_view kOptionRule =
     "Options come before the other words, and -- ends them. A word there that is exactly an "
-    "option's name is that option: a file of that name is given as ./NAME, or after --";
+    "option's name is that option: a file of that name is given as ./NAME, or after --. An "
+    "option's word, and the first word after the options or --, is never Y or N: a file of that "
+    "name is given as ./Y or ./N";
 
 // The options a command line gave, with the word each took.
 class GivenOptions {
@@ -115,6 +117,11 @@ struct OptionWords {
 };
 
 OptionWords read_options(ConsoleTool tool, const std::vector<std::string> &words);
+
+// The refusal of a Y or N where the front end's flags could stand after its input was taken for
+// an option: as an option's word, or as the first word after the options or "--". Empty when
+// there is none.
+std::string flag_word_refusal(const OptionWords &words);
 
 // What to say instead of positionalError, a refusal of the positional words: "unknown option"
 // with the nearest option when the first of them looks like an option ("-x", "--sha265"), or that

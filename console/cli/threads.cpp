@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 
 namespace quarnel {
@@ -18,10 +19,31 @@ void note_once(const char *what, const std::string &reason)
         print_note(std::string("cannot start ") + what + " (" + printable_text(reason) + "); going on with one");
 }
 
+// What a second thread takes of the address space (its stack, 8 MiB by default on Linux), and
+// what the work still needs beside it (buffers, the digests' set-up).
+constexpr size_t kThreadReserve = size_t(8) << 20, kWorkReserve = size_t(2) << 20;
+
+// Would the work still have room once a thread's stack is taken? Under a memory limit a thread
+// that fits may leave the one already at work without its buffers; one thread would have done.
+// (Asking only reserves addresses: nothing is touched.)
+bool room_for_a_thread()
+{
+    try {
+        ::operator delete(::operator new(kThreadReserve + kWorkReserve));
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<std::thread> try_start_thread(const char *what, std::function<void()> fn)
 {
+    if (!room_for_a_thread()) {
+        note_once(what, "out of memory");
+        return std::nullopt;
+    }
     try {
         return std::thread([fn = std::move(fn)] {
             try {

@@ -3,16 +3,31 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <thread>
 
 namespace quarnel {
 
 // Starts fn on a thread of its own; nothing when the system cannot start one now (short of memory
-// or of threads), which one line on stderr says the first time: "cannot start <what> (<reason>);
+// or of threads), or could but would leave too little memory for the work beside it, which one
+// line on stderr says the first time: "cannot start <what> (<reason>);
 // going on with one". fn reports its own failures: one that escapes it (its buffer could not be
 // had) only ends the thread, and the caller's share of the work goes on.
 std::optional<std::thread> try_start_thread(const char *what, std::function<void()> fn);
+
+// What a thread of run_on_two_threads needs before its first job (its buffer): nothing when memory
+// is short, so that the thread leaves the jobs to the other; the caller checks, once both are
+// done, that all were taken.
+template <class T>
+std::optional<T> own_if_memory_allows()
+{
+    try {
+        return std::optional<T>(std::in_place);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
 
 // Runs `work` here and at the same time on a second thread (started as try_start_thread does, so
 // without one this thread does all of it); the two share their jobs through what `work` reads.

@@ -29,8 +29,8 @@ void print_note(const std::string &text) { print_err(g_toolName + ": " + text + 
 
 int usage_error(const ToolInfo &info, const std::string &error)
 {
-    print_err(info.name + ": " + printable_text(error, 65536) + "\nusage: " + info.usage + "\n(" +
-              info.name + " --help tells more)\n");
+    print_err(info.name() + ": " + printable_text(error, 65536) + "\nusage: " + info.usage + "\n(" +
+              info.name() + " --help tells more)\n");
     return kExitUsage;
 }
 
@@ -41,7 +41,7 @@ constexpr std::size_t kHelpWidth = 78;
 
 void print_help(const ToolInfo &info)
 {
-    print_out(info.name + ": " + info.summary + "\n\nusage: " + info.usage + "\n\n" +
+    print_out(info.name() + ": " + info.summary + "\n\nusage: " + info.usage + "\n\n" +
               options_help(info.tool, kHelpWidth) + "\n" +
               exit_status_help(console_tool_name(ConsoleTool::Compare), kHelpWidth));
 }
@@ -56,7 +56,7 @@ void put_shared_options_in_effect(const GivenOptions &given)
 
 void print_version(const ToolInfo &info)
 {
-    print_out(info.name + " (Quarnelbox) " QUARNEL_VERSION "\n");
+    print_out(info.name() + " (Quarnelbox) " QUARNEL_VERSION "\n");
 }
 
 namespace {
@@ -72,7 +72,7 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
             // caller does not take kept outputs for missing ones.
             // "Outputs kept" only where there are some.
             const bool kept = rc == kExitOk && committed_outputs() > 0;
-            print_err(info.name + ": cannot write to standard output; the work is done" +
+            print_err(info.name() + ": cannot write to standard output; the work is done" +
                       (kept ? " and its outputs kept\n" : "\n"));
             return rc == kExitOk ? kExitStdout : rc;
         }
@@ -82,20 +82,20 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
         if (e.code == kExitInterrupted) {
             // Nothing to say when nothing was under way.
             if (!removed_outputs().empty())
-                print_err(info.name + ": interrupted; removed the unfinished " +
+                print_err(info.name() + ": interrupted; removed the unfinished " +
                           name_list(removed_outputs()) + "\n");
             return e.code;
         }
         // Names in the message are shown already (shown_name); this keeps any other text in
         // the message from reaching the terminal raw.
-        print_err(info.name + ": " + printable_text(e.message, 65536) + "\n");
+        print_err(info.name() + ": " + printable_text(e.message, 65536) + "\n");
         return e.code;
     } catch (const std::bad_alloc &) {
         // One line that says what ran out (the partial outputs are gone already).
-        print_err(info.name + ": out of memory (a memory limit such as ulimit -v?); nothing more was written\n");
+        print_err(info.name() + ": out of memory (a memory limit such as ulimit -v?); nothing more was written\n");
         return kExitOutput;
     } catch (const std::exception &e) {
-        print_err(info.name + ": " + printable_text(e.what()) + "\n");
+        print_err(info.name() + ": " + printable_text(e.what()) + "\n");
         return kExitOutput;
     }
 }
@@ -105,12 +105,12 @@ int run_body(const ToolInfo &info, const std::vector<std::string> &args,
 int run_tool(const ToolInfo &info, int argc, char **argv,
              const std::function<int(const std::vector<std::string> &)> &body)
 {
-    g_toolName = info.name;
+    g_toolName = info.name();
     install_interrupt_handlers();
     prepare_console_streams();
     const int status = run_body(info, command_line_words(argc, argv), body);
     release_run_locks();
-    hold_own_console(info.name.c_str(), status);
+    hold_own_console(info.name().c_str(), status);
     return status;
 }
 

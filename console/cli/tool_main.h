@@ -15,9 +15,11 @@ namespace quarnel {
 
 struct ToolInfo {
     ConsoleTool tool;
-    std::string name;    // the program's name, from the tool table (common/console_tools.h)
     std::string usage;   // the command shapes, " | " between them
     std::string summary; // one line about what the tool does
+
+    // The program's name, from the tool table (common/console_tools.h).
+    std::string name() const { return std::string(console_tool_name(tool)); }
 };
 
 // Runs body(args) and turns a ToolError into "<name>: <message>" and its exit code.

@@ -65,7 +65,7 @@ CompareResult compare_files(const std::string &first, const std::string &second,
         progress.finish();
     } else {
         Progress progress(kCompareName, a.size() + b.size());
-        // Adler-32 and Fletcher-32 say nothing against deliberate change; SHA-256 does.
+        // Adler-32 and Fletcher-32 say nothing against deliberate change; the digests do.
         r.firstSums = sum_file(a, &progress, kCompareDigests);
         r.secondSums = sum_file(b, &progress, kCompareDigests);
         progress.finish();

@@ -13,8 +13,8 @@ namespace quarnel {
 // The program's name, which starts its messages and its report and names the saved report.
 inline const std::string kCompareName{console_tool_name(ConsoleTool::Compare)};
 
-// Computed beside the sums when comparing by checksums.
-constexpr DigestSet kCompareDigests = digest_bit(kSha256);
+// Computed beside the sums when comparing by checksums: those written for every file.
+constexpr DigestSet kCompareDigests = kWrittenDigests;
 
 struct FirstDifference {
     uint64_t offset;

@@ -14,7 +14,7 @@ using namespace quarnel;
 
 namespace {
 
-const ToolInfo kInfo{ConsoleTool::Compare, kCompareName, kCompareName + " [OPTION]... INPUT OTHER Y|N Y|N",
+const ToolInfo kInfo{ConsoleTool::Compare, kCompareName + " [OPTION]... INPUT OTHER Y|N Y|N",
                      "compares INPUT with OTHER byte to byte (mode Y) or by size and checksums "
                      "(mode N); with save Y the report is also written to " + report_path("INPUT")};
 

@@ -33,7 +33,7 @@ private:
 
 std::unique_ptr<Digester> make_digester(size_t slot)
 {
-    if (slot >= kDigestAlgos)
+    if (slot >= kDigestAlgos || kDigests[slot].library.empty())
         return nullptr;
     if (kDigests[slot].library == "CRC32")
         return std::make_unique<Crc32>();

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,32 @@ namespace {
 
 bool ok(NTSTATUS status) { return status >= 0; }
 
+constexpr NTSTATUS kNoMemory = NTSTATUS(0xC0000017L); // STATUS_NO_MEMORY
+
 struct Unavailable {}; // the system has no such algorithm
+
+// A call of a hash already made fails only for want of memory.
+void check(NTSTATUS status)
+{
+    if (!ok(status))
+        throw std::bad_alloc();
+}
 
 class CngDigester : public Digester {
 public:
     explicit CngDigester(const wchar_t *algorithm)
     {
         DWORD length = 0, got = 0;
-        if (!ok(BCryptOpenAlgorithmProvider(&alg_, algorithm, nullptr, 0)) ||
-            !ok(BCryptGetProperty(alg_, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&length),
-                                  sizeof length, &got, 0)) ||
-            !ok(BCryptCreateHash(alg_, &hash_, nullptr, 0, nullptr, 0, 0))) {
+        NTSTATUS status = BCryptOpenAlgorithmProvider(&alg_, algorithm, nullptr, 0);
+        if (ok(status))
+            status = BCryptGetProperty(alg_, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&length), sizeof length,
+                                       &got, 0);
+        if (ok(status))
+            status = BCryptCreateHash(alg_, &hash_, nullptr, 0, nullptr, 0, 0);
+        if (!ok(status)) {
             release();
+            if (status == kNoMemory)
+                throw std::bad_alloc();
             throw Unavailable{};
         }
         length_ = length;
@@ -38,7 +53,7 @@ public:
         auto p = static_cast<PUCHAR>(const_cast<void *>(data));
         while (len > 0) {
             const ULONG n = len > 0x40000000 ? 0x40000000 : ULONG(len);
-            BCryptHashData(hash_, p, n, 0);
+            check(BCryptHashData(hash_, p, n, 0));
             p += n;
             len -= n;
         }
@@ -46,7 +61,7 @@ public:
     std::string finish() override
     {
         std::vector<UCHAR> out(length_);
-        BCryptFinishHash(hash_, out.data(), ULONG(out.size()), 0);
+        check(BCryptFinishHash(hash_, out.data(), ULONG(out.size()), 0));
         return std::string(out.begin(), out.end());
     }
 

@@ -2,7 +2,7 @@
 // native_files_win.cpp open, read, write, copy, create, name, rename, remove and close, and say
 // what went wrong in their own words. Everything decided with the results (the checks of an
 // input, the copy loop, the temporary names, the journal of a commit and its rollback, and every
-// message) is shared code in file_io.cpp and safe_output.cpp.
+// message) is shared code in file_io.cpp and console/outputs/safe_output.cpp.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +40,7 @@ struct EntryInfo {
     FileId id;
     mode_t permits = 0;
     uint32_t group = 0;
+    bool special = false; // a device, a FIFO or a socket: neither a folder nor a regular file
 };
 
 // When the file was last written or its attributes changed, as the system keeps it, and the

@@ -130,7 +130,7 @@ EntryInfo look_up(const std::string &path)
     if (::stat(path.c_str(), &st) != 0)
         return {};
     return {true, S_ISDIR(st.st_mode), {uint64_t(st.st_dev), uint64_t(st.st_ino)},
-            mode_t(st.st_mode & 07777), uint32_t(st.st_gid)};
+            mode_t(st.st_mode & 07777), uint32_t(st.st_gid), !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)};
 }
 
 bool entry_exists(const std::string &path)

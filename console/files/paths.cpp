@@ -112,7 +112,23 @@ bool is_windows_device_name(std::string_view fileName)
 
 bool is_device_name(const std::string &path)
 {
-    return kWindows && is_windows_device_name(file_name_part(path));
+    if (!kWindows)
+        return false;
+    // "aux:" names the device as "aux" does; to the path rules it would be a folder, as "C:" is.
+    const std::string name = file_name_part(path);
+    if (name.empty() && path.size() > 1 && path.back() == ':')
+        return is_windows_device_name(file_name_part(path.substr(0, path.size() - 1)));
+    return is_windows_device_name(name);
+}
+
+bool is_stream_name(const std::string &path)
+{
+    if (!kWindows)
+        return false;
+    const std::string name = without_long_path_prefix(path);
+    // "C:" at the start names a drive.
+    const size_t from = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+    return name.find(':', from) != std::string::npos;
 }
 
 std::string without_long_path_prefix(const std::string &path)

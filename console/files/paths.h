@@ -29,8 +29,12 @@ bool same_name(std::string_view a, std::string_view b);
 // LPT1..LPT9, CONIN$, CONOUT$, with any extension: "nul.txt"); never on POSIX. In the rules of
 // both systems, so that a test can hold each against its table.
 bool is_windows_device_name(std::string_view fileName);
-// is_windows_device_name() of the path's last part on Windows; false on POSIX.
+// is_windows_device_name() of the path's last part on Windows, also written as a device with a
+// ":" after it ("aux:"); false on POSIX.
 bool is_device_name(const std::string &path);
+// A name that Windows reads as a stream of a file, not as a file of that name: one with a ":"
+// other than its drive's ("victim.txt::$DATA", "sub\a:b", "ab:c"); never on POSIX.
+bool is_stream_name(const std::string &path);
 
 // On Windows, the path without the long-path prefix "\\?\" ("\\?\UNC\" becomes "\\"); on
 // POSIX, and for other paths, the path as it is.

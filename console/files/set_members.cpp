@@ -17,16 +17,4 @@ std::vector<uint64_t> chunks_after(const std::string &base, uint64_t last)
     return found;
 }
 
-std::vector<std::string> chunks_past_listed(const std::string &checksumFile, uint64_t listed)
-{
-    const std::string suffix = file_name_part(set_checksum_path(""));
-    if (checksumFile.size() <= suffix.size())
-        return {};
-    const std::string base = checksumFile.substr(0, checksumFile.size() - suffix.size());
-    std::vector<std::string> names;
-    for (const uint64_t i : chunks_after(base, listed))
-        names.push_back(file_name_part(chunk_name(base, i)));
-    return names;
-}
-
 } // namespace quarnel

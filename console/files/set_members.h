@@ -19,8 +19,4 @@ constexpr uint64_t kGapLookahead = 10;
 // it replaces; --check reports them.
 std::vector<uint64_t> chunks_after(const std::string &base, uint64_t last);
 
-// For the checksum file of a split's set (BASE.checksum) that lists the chunks BASE.001 to
-// BASE.listed: the file names of the chunks past them that chunks_after() finds beside it.
-std::vector<std::string> chunks_past_listed(const std::string &checksumFile, uint64_t listed);
-
 } // namespace quarnel

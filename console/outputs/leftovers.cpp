@@ -56,6 +56,29 @@ const RunLock &lock_in(const std::string &folder)
     return g_locks.back();
 }
 
+// Exactly what random_hex() gives: kTagLength lower-case hex digits.
+bool is_tag(std::string_view s)
+{
+    return s.size() == kTagLength && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The tag of a lock file's name ".qbx-RRRRRRRR.run"; "" for any other name.
+std::string_view lock_tag(std::string_view name)
+{
+    if (name.size() != kPrefix.size() + kTagLength + kLock.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kLock) || !is_tag(name.substr(kPrefix.size(), kTagLength)))
+        return {};
+    return name.substr(kPrefix.size(), kTagLength);
+}
+
+// Is `name` one that a run of this tag gives, ".qbx-RRRRRRRR-XXXXXXXX.part", and no other?
+bool is_part_of_run(std::string_view name, std::string_view tag)
+{
+    const std::string prefix = std::string(kPrefix) + std::string(tag) + "-";
+    return name.size() == prefix.size() + kTagLength + kPart.size() && name.starts_with(prefix) &&
+           name.ends_with(kPart) && is_tag(name.substr(prefix.size(), kTagLength));
+}
+
 std::string read_label(NativeFile file)
 {
     std::string text;
@@ -94,8 +117,8 @@ size_t remove_leftovers(const std::string &folder, const std::string &label)
         return 0;
     size_t removed = 0;
     for (const std::string &name : names) {
-        if (name.size() != kPrefix.size() + kTagLength + kLock.size() || !name.starts_with(kPrefix) ||
-            !name.ends_with(kLock))
+        const std::string_view tag = lock_tag(name);
+        if (tag.empty())
             continue;
         NativeFile file = kNoFile;
         if (native::lock_if_free(folder + name, file).failed())
@@ -104,9 +127,8 @@ size_t remove_leftovers(const std::string &folder, const std::string &label)
         (void)native::close(file);
         if (!same)
             continue;
-        const std::string parts = std::string(kPrefix) + name.substr(kPrefix.size(), kTagLength) + "-";
         for (const std::string &part : names)
-            if (part.starts_with(parts) && part.ends_with(kPart) && !native::remove(folder + part).failed())
+            if (is_part_of_run(part, tag) && !native::remove(folder + part).failed())
                 ++removed;
         if (!native::remove(folder + name).failed())
             ++removed;

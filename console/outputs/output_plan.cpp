@@ -7,21 +7,27 @@
 #include "console/files/paths.h"
 #include "console/outputs/leftovers.h"
 
-
 namespace quarnel {
 
 namespace {
 
-// Throws when target may not be written: a folder, a device, a name too long, or one of the
-// inputs. Nothing is asked before this.
+// Throws when target may not be written: a device, a stream of a file (Windows), a folder, a name
+// too long, or one of the inputs. Nothing is asked before this.
 void check_target(const std::string &target, const std::vector<KeptInput> &inputs)
 {
+    if (is_device_name(target))
+        throw ToolError{kExitOutput, shown_name(target) + ": is a device; give a file name for the output"};
+    if (is_stream_name(target))
+        throw ToolError{kExitOutput, shown_name(target) + ": is a stream of a file to Windows, not a "
+                                                          "file; give a file name without \":\" for the output"};
     const EntryInfo entry = look_up(target);
     const std::string name = file_name_part(target);
     if (entry.folder || name.empty() || name == "." || name == "..")
         throw ToolError{kExitOutput, shown_name(target) + ": is a folder; give a file name for the output"};
-    if (is_device_name(target))
-        throw ToolError{kExitOutput, shown_name(target) + ": is a device; give a file name for the output"};
+    // Never replaced by a regular file, even after a yes (sumtally f Y /dev/null as root).
+    if (entry.special)
+        throw ToolError{kExitOutput, shown_name(target) + ": is a device or a FIFO, not a regular file; give a "
+                                                          "file name for the output"};
     for (const KeptInput &in : inputs)
         if (target == in.path || (entry.found && in.id && *in.id == entry.id))
             throw ToolError{kExitUsage, shown_name(target) + ": " + in.refusal};

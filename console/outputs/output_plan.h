@@ -1,7 +1,8 @@
 // The one way every console tool prepares its outputs, before anything is written:
 //   - no output takes the place of an input: neither the file the tool opened (same device and
 //     inode, so hard links and symbolic links count) nor the input's name;
-//   - no output is a folder or a device, and none has a name longer than its folder takes;
+//   - no output is a folder, a device or (on Windows) a stream of a file, and none has a name
+//     longer than its folder takes;
 //   - existing outputs, and the old files of a set that the new outputs replace, go only after a
 //     yes on the console, asked once for all of them;
 //   - each output is written to a temporary file in its folder (see TempOutput), no more readable

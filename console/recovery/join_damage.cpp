@@ -180,14 +180,18 @@ std::optional<int> join_through_damage(const std::string &base, const std::strin
         const ParsedChecksums parsed = read_checksum_file(*sumFile);
         if (!parsed.error.empty())
             throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": " + parsed.error};
-        const std::optional<size_t> w = whole_file_entry(parsed.entries, sumPath);
-        if (!w || parsed.entries.size() != set.files.size() + 1)
+        // The chunks .001 to .N that the recovery set lists, and the whole file.
+        const std::optional<ListedSet> listed = listed_set(parsed.entries, sumPath);
+        bool same = listed && listed->chunks.size() == set.files.size();
+        for (size_t i = 0; same && i < listed->numbers.size(); ++i)
+            same = listed->numbers[i] == i + 1;
+        if (!same)
             throw ToolError{kExitChecksumFile, shown_name(sumPath) + ": does not list the chunks that " +
                                                    shown_name(setPath) + " lists; nothing written"};
-        whole = parsed.entries[*w];
-        for (const ChecksumEntry &e : parsed.entries) {
-            const uint64_t n = chunk_number(normal_name(e.name), baseName);
-            if (n && (e.facts & size_fact()) && e.sums.size != set.files[order[n - 1]].desc.length)
+        whole = parsed.entries[listed->whole];
+        for (size_t i = 0; i < listed->chunks.size(); ++i) {
+            const ChecksumEntry &e = parsed.entries[listed->chunks[i]];
+            if ((e.facts & size_fact()) && e.sums.size != set.files[order[i]].desc.length)
                 throw ToolError{kExitChecksumFile, shown_name(sumPath) + " and " + shown_name(setPath) +
                                                        " give " + shown_name(e.name) +
                                                        " different sizes; nothing written"};

@@ -86,23 +86,20 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
         index.emplace(file_name_part(chunks[i].path), i);
 
     const std::string sumShown = shown_name(sumPath);
+    // The list alone is refused first as --check refuses it.
+    const std::optional<ListedSet> set = listed_set(entries, sumPath);
     ChunkSums result;
     result.chunks.resize(chunks.size());
     std::vector<bool> listed(chunks.size(), false);
-    std::vector<std::string> missing, wholeNames;
+    std::vector<std::string> missing;
     for (const ChecksumEntry &e : entries) {
         const std::string name = normal_name(e.name);
         const auto it = index.find(name);
         if (it != index.end()) {
-            if (listed[it->second])
-                throw ToolError{kExitChecksumFile, sumShown + ": " + shown_name(name) + " is listed twice"};
             listed[it->second] = true;
             result.chunks[it->second] = e.sums;
         } else if (is_chunk_name(name, baseName)) {
             missing.push_back(folder_part(base) + name);
-        } else {
-            wholeNames.push_back(e.name);
-            result.whole = e.sums;
         }
     }
     if (!missing.empty())
@@ -115,17 +112,8 @@ ChunkSums match_chunk_entries(const std::vector<ChecksumEntry> &entries,
     if (!extra.empty())
         throw ToolError{kExitVerify, name_list(extra) + ": not listed in " + sumShown +
                                          "; remove or move it to join the listed chunks"};
-    if (wholeNames.empty())
-        throw ToolError{kExitChecksumFile, sumShown + ": lists the chunks but not the whole file"};
-    if (wholeNames.size() > 1)
-        throw ToolError{kExitChecksumFile, sumShown + ": lists " + name_list(wholeNames) +
-                                               ", which are not chunks of " + shown_name(base) +
-                                               "; only one whole file belongs to a set"};
-    uint64_t total = 0;
-    for (const Sums &s : result.chunks)
-        total += s.size;
-    if (total != result.whole.size)
-        throw ToolError{kExitChecksumFile, sumShown + ": the chunk sizes do not add up to the file size"};
+    // Every chunk found is listed: the list is a set.
+    result.whole = entries[set.value().whole].sums;
     return result;
 }
 

@@ -9,7 +9,7 @@ using namespace quarnel;
 namespace {
 
 const ToolInfo kInfo{
-    ConsoleTool::SplitJoin, kSplitJoinName,
+    ConsoleTool::SplitJoin,
     kSplitJoinName + " [OPTION]... INPUT SIZE B|K|M Y|N OUTPUT (split) | " + kSplitJoinName +
         " [OPTION]... FIRST_CHUNK.001 OUTPUT (join) | " + kSplitJoinName + " [OPTION]... --repair FILE (repair)",
     "splits INPUT into OUTPUT.001, OUTPUT.002, ... of SIZE bytes, KiB or MiB (Y: with the "

@@ -51,10 +51,10 @@ SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
     // The chunks are named OUTPUT.001, ...: a folder there ("dir/", ".", "..") would give hidden
     // files or files in another folder than meant, a device would take every name.
     const std::string outputName = file_name_part(o.output);
-    if (outputName.empty() || outputName == "." || outputName == ".." || look_up(o.output).folder)
-        throw ToolError{kExitOutput, shown_name(o.output) + ": is a folder; give the chunks a file name"};
     if (is_device_name(o.output))
         throw ToolError{kExitOutput, shown_name(o.output) + ": is a device; give the chunks a file name"};
+    if (outputName.empty() || outputName == "." || outputName == ".." || look_up(o.output).folder)
+        throw ToolError{kExitOutput, shown_name(o.output) + ": is a folder; give the chunks a file name"};
     SplitPlan plan;
     plan.size = in.size();
     // An empty file still gives one (empty) chunk, so that joining restores it.
@@ -124,7 +124,7 @@ struct CopiedChunks {
 };
 
 // Written for every file of the set beside the sums: anyone can check it, with common tools.
-constexpr DigestSet kSetDigests = digest_bit(kSha256);
+constexpr DigestSet kSetDigests = kWrittenDigests;
 
 // A chunk's sums read by the thread that copies it (its bytes are still in the cache); both
 // threads copy already, so one reader each.
@@ -180,11 +180,13 @@ public:
     // One thread's part: chunks until none is left or one failed (which stops the other too).
     void work()
     {
-        const ReadBuffer buffer;
+        const std::optional<ReadBuffer> buffer = own_if_memory_allows<ReadBuffer>();
+        if (!buffer)
+            return; // the other thread takes the chunks
         uint64_t i;
         while (TempOutput *out = take(i)) {
             try {
-                copy(i, *out, buffer);
+                copy(i, *out, *buffer);
                 copied(*out);
             } catch (...) {
                 std::lock_guard lock(mutex_);
@@ -193,6 +195,9 @@ public:
             }
         }
     }
+
+    // Whether every chunk was taken by a thread (none is left when one had no memory to work).
+    bool all_taken() const { return next_ == plan_.count; }
 
 private:
     // The next chunk's number and its output; none when there is no more to do.
@@ -260,6 +265,8 @@ CopiedChunks copy_chunks_of(const InputFile &in, const SplitOptions &o, const Sp
     ChunkCopying copying(in, o, plan, outputs, progress, made, sums);
     // (A thread for each chunk cost more than small chunks take to copy.)
     run_on_two_threads("a second copying thread", [&] { copying.work(); });
+    if (!copying.all_taken())
+        throw std::bad_alloc(); // neither thread had memory for its buffer
     for (uint64_t i = 0; i < sums.size(); ++i) {
         made.entries.push_back({file_name_part(outputs.targets()[i]), sums[i]});
         made.whole = combine_sums(made.whole, sums[i]);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -86,6 +87,8 @@ public:
     {
         if (error_)
             std::rethrow_exception(error_);
+        if (combined_ < slices_)
+            throw std::bad_alloc(); // neither reader had memory for its buffer
         return total_;
     }
 
@@ -119,13 +122,15 @@ Sums sum_range(const InputFile &in, uint64_t offset, uint64_t len, Progress *pro
         return sum_serial(in, offset, len, progress, buffer, digests);
 
     SharedRange range(in, offset, len, slice, progress);
-    // Without a second thread (low memory) this one takes every slice.
+    // Without a second thread (low memory) this one takes every slice; a thread that has no memory
+    // for its buffer leaves them to the other.
     std::optional<std::thread> helper = try_start_thread("a second reader", [&] {
-        const ReadBuffer own;
-        range.read(own);
+        if (const std::optional<ReadBuffer> own = own_if_memory_allows<ReadBuffer>())
+            range.read(*own);
     });
-    std::optional<ReadBuffer> own;
-    range.read(buffer ? *buffer : own.emplace());
+    const std::optional<ReadBuffer> own = buffer ? std::nullopt : own_if_memory_allows<ReadBuffer>();
+    if (buffer || own)
+        range.read(buffer ? *buffer : *own);
     if (helper)
         helper->join();
     return range.result();

@@ -7,10 +7,10 @@
 #include "platform/qt_platform_services.h"
 #include "skins/config_file.h"
 #include "tests/app/window_controls.h"
+#include "tests/common/test_environment.h"
 #include "tests/common/tool_names.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -22,6 +22,7 @@
 
 using namespace quarnel;
 using quarnel::testing::controls;
+using quarnel::testing::restoreTestEnvironment;
 
 namespace {
 
@@ -140,7 +141,6 @@ private:
     std::unique_ptr<QTemporaryDir> temp_;
     QByteArray record_;
     QByteArray savedCwd_;
-    QByteArray savedPath_, savedDisplay_, savedWayland_;
     QStringList messages_;
 };
 
@@ -149,11 +149,6 @@ void TestToolStart::init()
     char* cwd = ::getcwd(nullptr, 0);
     savedCwd_ = cwd;
     std::free(cwd);
-    savedPath_ = qgetenv("PATH");
-    savedDisplay_ = qgetenv("DISPLAY");
-    savedWayland_ = qgetenv("WAYLAND_DISPLAY");
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     record_ = base() + "/record";
@@ -164,11 +159,7 @@ void TestToolStart::init()
 void TestToolStart::cleanup()
 {
     QCOMPARE(::chdir(savedCwd_.constData()), 0);
-    qputenv("PATH", savedPath_);
-    if (!savedDisplay_.isNull())
-        qputenv("DISPLAY", savedDisplay_);
-    if (!savedWayland_.isNull())
-        qputenv("WAYLAND_DISPLAY", savedWayland_);
+    restoreTestEnvironment();  // PATH, DISPLAY, TMPDIR, the stand-in's record
     // QTemporaryDir cannot remove names that are not UTF-8; std::filesystem takes bytes.
     std::error_code ignored;
     std::filesystem::remove_all(base().toStdString(), ignored);
@@ -375,14 +366,7 @@ void TestToolStart::terminalThatDoesNotStartTheTool()
     QCOMPARE(::chdir(base().constData()), 0);
     const QByteArray tmp = base() + "/tmp";
     QCOMPARE(::mkdir(tmp.constData(), 0700), 0);
-    const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp);
-    const auto restoreTmp = qScopeGuard([&savedTmp] {
-        if (savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTmp);
-    });
 
     RecordingServices services(nullptr, fileNameFromBytes(program), std::chrono::milliseconds(300));
     MainWindow form(services, {QStringLiteral("/data/in.bin")});

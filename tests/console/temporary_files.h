@@ -1,5 +1,5 @@
 // The temporary files of a tool at work, by the names it gives them (".qbx-…", see
-// console/files/leftovers.h): its outputs not yet in place, old files moved aside, its run lock.
+// console/outputs/leftovers.h): its outputs not yet in place, old files moved aside, its run lock.
 #pragma once
 
 #include "test_files.h"

@@ -123,6 +123,12 @@ bool check_options(const Parsed &r, const Expected &e)
     require(r.special == Special::None, "--help/--version taken from other words");
     if (!r.error.empty())
         return false;
+    // Accepted: no flag word where the front end's flags could stand after an input taken for
+    // an option.
+    for (const std::string &argument : e.arguments)
+        require(!is_flag(argument), "Y or N accepted as an option's word");
+    require((e.given.empty() && !e.ended) || e.positional.empty() || !is_flag(e.positional.front()),
+            "Y or N accepted right after the options");
     return true;
 }
 

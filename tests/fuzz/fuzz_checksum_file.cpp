@@ -7,8 +7,10 @@
 // alike.
 #include "console/checksum_file/checksum_file.h"
 #include "console/checksum_file/split_set.h"
+#include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/files/paths.h"
+#include "console/files/wide_path.h"
 #include "tests/fuzz/require.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -33,8 +35,30 @@ bool all_of(const std::string &s, const char *allowed)
 // Each fact line of an accepted text, seen on its own: a comment, a known tag with a value of its
 // row's form, a digest of a known length before two blanks (or a blank and "*"), or in an .sfv
 // file a CRC32 after the name.
-void check_accepted_lines(const std::string &text, bool sfv)
+// The text as the reader takes it: UTF-16 after its byte-order mark, else as it is.
+std::string as_read(const std::string &text)
 {
+    const bool little = text.rfind("\xff\xfe", 0) == 0, big = text.rfind("\xfe\xff", 0) == 0;
+    if (!little && !big)
+        return text;
+    std::u16string units;
+    for (size_t i = 2; i + 1 < text.size(); i += 2)
+        units += char16_t(little ? uint8_t(text[i]) | uint8_t(text[i + 1]) << 8 : uint8_t(text[i]) << 8 | uint8_t(text[i + 1]));
+    return utf16_to_utf8(units);
+}
+
+// Is a digest of this many hex digits one that a line without a tag may give?
+bool untagged_length(size_t digits)
+{
+    for (const ChecksumFact &fact : checksum_facts())
+        if (fact.digest && !kDigests[*fact.digest].fileWords.empty() && fact.hexDigits == digits)
+            return true;
+    return false;
+}
+
+void check_accepted_lines(const std::string &raw, bool sfv)
+{
+    const std::string text = as_read(raw);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
@@ -44,8 +68,9 @@ void check_accepted_lines(const std::string &text, bool sfv)
         if (pos == 0 && l.rfind("\xef\xbb\xbf", 0) == 0)
             l.erase(0, 3);
         pos = end + (end < text.size() ? 1 : 0);
-        // Blank (blanks and tabs only) or a comment.
-        if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#' || (sfv && l[0] == ';'))
+        // Blank (blanks and tabs only) or a comment, after any blanks.
+        const size_t first = l.find_first_not_of(" \t");
+        if (first == std::string::npos || l[first] == '#' || (sfv && l[first] == ';'))
             continue;
         if (sfv) {
             const size_t blank = l.rfind(' ');
@@ -56,11 +81,13 @@ void check_accepted_lines(const std::string &text, bool sfv)
         }
         if (l[0] == '\\')
             l.erase(0, 1);
-        const size_t open = l.find(" (");
-        const size_t close = l.rfind(") = ");
+        // "TAG (name) = value", or OpenSSL's "TAG(name)= value".
+        const bool openssl = l.find('(') < l.find(' ');
+        const size_t open = l.find(openssl ? "(" : " (");
+        const size_t close = l.rfind(openssl ? ")= " : ") = ");
         const std::optional<size_t> row = open == std::string::npos ? std::nullopt : fact_by_tag(l.substr(0, open));
         if (row && close != std::string::npos) {
-            const std::string value = l.substr(close + 4);
+            const std::string value = l.substr(close + (openssl ? 3 : 4));
             const ChecksumFact &fact = checksum_facts()[*row];
             if (fact.hexDigits == 0)
                 require(all_of(value, "0123456789"), "accepted a size that is not decimal digits");
@@ -71,7 +98,7 @@ void check_accepted_lines(const std::string &text, bool sfv)
         }
         const size_t blank = l.find(' ');
         require(blank != std::string::npos && all_of(l.substr(0, blank), "0123456789abcdefABCDEF") &&
-                    (blank == 32 || blank == 40 || blank == 64 || blank == 128) && blank + 2 <= l.size() &&
+                    untagged_length(blank) && blank + 2 <= l.size() &&
                     (l[blank + 1] == ' ' || l[blank + 1] == '*'),
                 "accepted a line of no known form");
     }
@@ -122,9 +149,16 @@ void check_shown(const std::string &name)
 // Whatever the entries, a split's whole file is the one entry that is not a chunk of the set.
 void check_split_set(const std::vector<ChecksumEntry> &entries)
 {
-    const std::optional<size_t> whole = whole_file_entry(entries, "dir/v.checksum");
-    if (!whole)
+    std::optional<ListedSet> set;
+    try {
+        set = listed_set(entries, "dir/v.checksum");
+    } catch (const ToolError &e) {
+        require(e.code == kExitChecksumFile, "a list refused as a set with another status");
         return;
+    }
+    if (!set)
+        return;
+    const std::optional<size_t> whole = set->whole;
     size_t chunks = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string name = entries[i].name;
@@ -153,7 +187,9 @@ void check_parse(const std::string &text, const std::string &fileName)
                 "an error that names neither a line nor an entry");
         return;
     }
-    if (text.rfind("\xef\xbb\xbf", 0) != 0) {
+    // (A text that starts with UTF-16's mark is read as UTF-16: another text with UTF-8's in front.)
+    const bool utf16 = text.rfind("\xff\xfe", 0) == 0 || text.rfind("\xfe\xff", 0) == 0;
+    if (text.rfind("\xef\xbb\xbf", 0) != 0 && !utf16) {
         const ParsedChecksums marked = parse_checksum_text("\xef\xbb\xbf" + text, fileName);
         require(marked.error.empty() && marked.entries == parsed.entries,
                 "a byte-order mark in front changes what is read");

@@ -1,6 +1,7 @@
 #include "paths/file_name_bytes.h"
 #include "platform/console_launcher.h"
 #include "platform/terminal_command.h"
+#include "tests/common/test_environment.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace quarnel;
+using quarnel::testing::restoreTestEnvironment;
 
 Q_DECLARE_METATYPE(quarnel::TerminalKind)
 
@@ -60,7 +62,6 @@ private:
     QString workDir_;
     QString record_;
     QString savedCwd_;
-    QByteArray savedPath_, savedDisplay_, savedWayland_;
 };
 
 namespace {
@@ -94,26 +95,16 @@ bool writeExecutable(const QString& path, const QByteArray& contents, bool execu
 void TestConsoleLauncher::init()
 {
     savedCwd_ = QDir::currentPath();
-    savedPath_ = qgetenv("PATH");
-    savedDisplay_ = qgetenv("DISPLAY");
-    savedWayland_ = qgetenv("WAYLAND_DISPLAY");
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     record_ = temp_->filePath(u("record"));
     qputenv("QUARNEL_STANDIN_RECORD", QFile::encodeName(record_));
-    qunsetenv("QUARNEL_STANDIN_EXIT");
 }
 
 void TestConsoleLauncher::cleanup()
 {
     QDir::setCurrent(savedCwd_);
-    qputenv("PATH", savedPath_);
-    if (!savedDisplay_.isNull())
-        qputenv("DISPLAY", savedDisplay_);
-    if (!savedWayland_.isNull())
-        qputenv("WAYLAND_DISPLAY", savedWayland_);
+    restoreTestEnvironment();  // PATH, DISPLAY, TMPDIR, the stand-in's variables
     temp_.reset();
 }
 
@@ -596,7 +587,6 @@ void TestConsoleLauncher::staleWatchFoldersRemoved()
 {
     const QString tmp = temp_->filePath(u("tmp"));
     QVERIFY(QDir().mkpath(tmp));
-    const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(tmp));
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
     // name -> files in it (a leading "old " makes the file an hour old)
@@ -622,9 +612,6 @@ void TestConsoleLauncher::staleWatchFoldersRemoved()
     QVERIFY(QFile::link(tmp + u("/quarnelbox-terminal-ended"), tmp + u("/quarnelbox-terminal-link")));
 
     removeStaleWatchFolders();
-    qputenv("TMPDIR", savedTmp);
-    if (savedTmp.isNull())
-        qunsetenv("TMPDIR");
     QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     left.sort();
     QCOMPARE(left, (QStringList{u("other-ended"), u("quarnelbox-terminal-foreign"), u("quarnelbox-terminal-fresh"),

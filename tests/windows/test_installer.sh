@@ -19,87 +19,11 @@ set -euo pipefail
 if [ -z "${QUARNEL_INSTALLER_DISPLAY:-}" ]; then
   exec env QUARNEL_INSTALLER_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
-build="$(realpath "$1")"
-version=$2
 probe=$3
-work="$build/installer-test"
-rm -rf "$work"
-mkdir -p "$work"
-# Greek names must reach wine as such; wine's menu builder would copy the shortcut into this
-# machine's own menus, and wine makes the menu folders in the user's XDG folders.
-export LC_ALL=C.UTF-8 WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-export XDG_DATA_HOME="$work/xdg/data" XDG_CONFIG_HOME="$work/xdg/config"
-unset WINEPATH
-passed=
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -z "$passed" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; echo "(the prefix stays in $WINEPREFIX)" >&2; exit 1; }
+source "$(dirname "$0")/installer_test_lib.sh" installer-test "$1" "$2"
 
-cmake --build "$build" --target quarnel_installer >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log"; fail "building the installer"; }
-setup="$build/package/Quarnelbox-$version-setup.exe"
-made_from="$build/installer/files"  # the program folder the installer holds
-[ -f "$setup" ] || fail "no $setup"
-[ -f "$made_from/Quarnelbox.exe" ] || fail "no program folder in $made_from"
-
-wineboot --init >/dev/null 2>&1 || fail "wineboot"
-windows_variable() { wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
-unix_path() { winepath -u "$1" 2>/dev/null; }
-windows_path() { winepath -w "$1" 2>/dev/null; }
-inst_win="$(windows_variable LOCALAPPDATA)\\Programs\\Quarnelbox"
-inst="$(unix_path "$inst_win")"
-link_win="$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Quarnelbox.lnk"
-link="$(unix_path "$link_win")"
-uninstaller="Uninstall Quarnelbox.exe"
-classes='HKCU\Software\Classes'
-uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarnelbox'
-
-# Every key and value under the user's classes and uninstall entries (but the classes key itself,
-# which a fresh prefix may lack and Windows always has).
-registry() {
-  { wine reg query "$classes" /s; wine reg query "${uninstall_key%\\*}" /s; } 2>/dev/null |
-    tr -d '\r' | grep -v -x -e '' -e 'reg: .*' -e 'HKEY_CURRENT_USER\\Software\\Classes' || true
-}
-# reg_value KEY NAME: the value's data ("" names the key's default value), as `reg export` writes
-# it (strings unescaped, dword:XXXXXXXX), which keeps every character; status 1 when missing.
-reg_value() {
-  local file="$work/value.reg" want line section=0
-  if [ -z "$2" ]; then want='@='; else want="\"$2\"="; fi
-  rm -f "$file"
-  wine reg export "$1" "$(windows_path "$file")" /y >/dev/null 2>&1 || return 1
-  while IFS= read -r line; do
-    line=${line%$'\r'}
-    if [[ $line == \[* ]]; then section=$((section + 1)); continue; fi
-    [ "$section" = 1 ] && [[ $line == "$want"* ]] || continue
-    line=${line#"$want"}
-    if [[ $line == \"*\" ]]; then
-      line=$(printf '%s' "${line:1:${#line}-2}" | sed 's/\\\\/\x01/g; s/\\"/"/g; s/\x01/\\/g')
-    fi
-    printf '%s' "$line"
-    return 0
-  done < <(iconv -f UTF-16 -t UTF-8 "$file")
-  return 1
-}
-expect_value() {  # KEY NAME DATA
-  local data
-  data=$(reg_value "$1" "$2") || fail "no value ${2:-(default)} in $1"
-  [ "$data" = "$3" ] || fail "$1 ${2:-(default)} is [$data], expected [$3]"
-}
 registry_file_names_us() { wineserver -w; grep -qi quarnelbox "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg"; }
 
-# Waits for the program's window; prints its id. The program must not have ended.
-front_window() {
-  local window
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name '^Quarnelbox$' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 # The text of the window's input field, through the clipboard: click into it, select it all, copy.
 input_field_text() {
   local window=$1 text
@@ -111,14 +35,6 @@ input_field_text() {
     text=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && { printf '%s' "$text"; return 0; }
   done
   return 1
-}
-close_program() {
-  wine taskkill /f /im Quarnelbox.exe >/dev/null 2>&1 || true
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Quarnelbox$' >/dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  fail "Quarnelbox.exe did not end"
 }
 # expect_opened FILE HOW: the program started (HOW) on FILE shows the file's full Windows name in
 # its input field; it keeps its configuration in its own folder, never beside the file: it makes
@@ -144,6 +60,9 @@ open_by_shell() {
 }
 
 registry >"$work/registry.before"
+# The folders above the program folder that the install makes (a fresh prefix may lack Programs).
+made=0
+for folder in "$(dirname "$inst")" "$(dirname "$(dirname "$inst")")"; do [ -d "$folder" ] || made=$((made + 1)); done
 
 # --- a silent install into the default folder
 wine "$setup" /S || fail "setup /S ended with status $?"
@@ -171,6 +90,7 @@ expect_value "$uninstall_key" EstimatedSize "$(printf 'dword:%08x' "$size_kib")"
 expect_value "$uninstall_key" InstallLocation "$inst_win"
 expect_value "$uninstall_key" UninstallString "\"$inst_win\\$uninstaller\""
 expect_value "$uninstall_key" QuietUninstallString "\"$inst_win\\$uninstaller\" /S"
+expect_value "$uninstall_key" CreatedParentFolders "$(printf 'dword:%08x' "$made")"
 # No other key: in particular no file type's own key, so no type's default opener changed.
 diff <(grep '^HKEY' "$work/registry.before" | sort) <(registry | grep '^HKEY' | sort) |
   sed -n 's/^> //p' >"$work/keys.added" || true
@@ -275,13 +195,8 @@ tools_win='C:\Εργαλεία tools'
 tools="$(unix_path "$tools_win")"
 mkdir -p "$tools"
 printf 'another program\r\n' >"$tools/Qt6Core.dll"
-# /D= comes last and unquoted, also with blanks, as typed in a Command Prompt (the command line
-# wine would build from separate words quotes it, and the installer then takes it for no /D=).
-setup_copy_win='C:\Quarnelbox-setup.exe'
-cp "$setup" "$(unix_path "$setup_copy_win")"
 status=0
-wine cmd /c "$setup_copy_win /S /D=$tools_win" || status=$?
-wineserver -w
+run_setup "/S /D=$tools_win" || status=$?
 [ "$status" = 2 ] || fail "setup into a folder holding another Qt6Core.dll ended with status $status, not 2"
 [ "$(ls -A "$tools")" = Qt6Core.dll ] && [ "$(cat "$tools/Qt6Core.dll")" = $'another program\r' ] ||
   fail "the refused install changed $tools_win"
@@ -289,37 +204,13 @@ wineserver -w
 
 # --- /D= into a folder of its own, then the uninstaller's window: asked, the user's files go too
 rm "$tools/Qt6Core.dll"
-wine cmd /c "$setup_copy_win /S /D=$tools_win\\Quarnelbox" || fail "setup /D= ended with status $?"
-wineserver -w
+run_setup "/S /D=$tools_win\\Quarnelbox" || fail "setup /D= ended with status $?"
 [ -f "$tools/Quarnelbox/Quarnelbox.exe" ] || fail "/D= installed nothing in $tools_win\\Quarnelbox"
 expect_value "$uninstall_key" InstallLocation "$tools_win\\Quarnelbox"
 printf 'x\r\n' >"$tools/Quarnelbox/quarnelboxconf.txt"
 mkdir -p "$tools/Quarnelbox/skins/mine" && printf 'Mine\r\n' >"$tools/Quarnelbox/skins/mine/skin.txt"
-# (It copies itself to the temporary folder and runs from there, so its first process ends at once.)
-wine "$tools_win\\Quarnelbox\\$uninstaller" &
-# uninstaller_windows COUNT: waits until COUNT windows of the uninstaller show; prints their ids.
-uninstaller_windows() {
-  local ids
-  for _ in $(seq 1 100); do
-    ids=$(xdotool search --onlyvisible --name '^Quarnelbox Uninstall' 2>/dev/null) || ids=
-    [ "$(printf '%s' "$ids" | grep -c .)" = "$1" ] && { printf '%s\n' "$ids"; return 0; }
-    sleep 0.2
-  done
-  fail "not $1 uninstaller windows: [$ids]"
-}
-# The confirmation page, whose default button is Uninstall; the question, answered Yes; the last
-# page, whose default button is Close.
-main=$(uninstaller_windows 1)
-sleep 1
-xdotool windowfocus "$main" key Return
-question=$(uninstaller_windows 2 | grep -vx "$main")
-sleep 0.5
-xdotool windowfocus "$question" key y
-uninstaller_windows 1 >/dev/null
-sleep 1
-xdotool windowfocus "$main" key Return
-uninstaller_windows 0 >/dev/null
-wineserver -w
+# The uninstaller's window, answering that the settings and skins go too.
+uninstall_in_window_saying_yes "$tools_win\\Quarnelbox\\$uninstaller"
 [ ! -e "$tools/Quarnelbox" ] || { find "$tools/Quarnelbox"; fail "answered yes, the uninstaller left files"; }
 [ -d "$tools" ] || fail "the uninstaller removed the folder above its own"
 diff -u "$work/registry.before" <(registry) || fail "the uninstaller's window left registry keys or values"

@@ -1,5 +1,6 @@
 #include "emblem.h"
 
+#include "windows_icon.h"
 #include "writer.h"
 
 #include <QDir>
@@ -109,8 +110,17 @@ QImage emblemIcon(int size)
 void writeIcons(const QString& dir)
 {
     makeDir(dir);
-    for (int size : kIconSizes)
-        saveRgbaPng(emblemIcon(size), dir + QStringLiteral("/quarnelbox-%1.png").arg(size));
+    QByteArray png256;
+    for (int size : kIconSizes) {
+        const QByteArray png = rgbaPng(emblemIcon(size));
+        saveFile(png, dir + QStringLiteral("/quarnelbox-%1.png").arg(size));
+        if (size == 256)
+            png256 = png;
+    }
+    QList<QImage> bitmaps;
+    for (int size : kWindowsIconBitmapSizes)
+        bitmaps.append(emblemIcon(size));
+    saveFile(windowsIconFile(bitmaps, png256), dir + QStringLiteral("/quarnelbox.ico"));
 
     QBuffer svg;
     QSvgGenerator generator;

@@ -3,11 +3,13 @@
 #include "canvas.h"
 #include "layout.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <stdexcept>
+#include <string>
 
 namespace artwork {
 
@@ -57,13 +59,14 @@ void savePng(const QImage& image, const QString& path)
                                  + file.errorString().toStdString());
 }
 
-void saveRgbaPng(const QImage& image, const QString& path)
+QByteArray rgbaPng(const QImage& image)
 {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !rgba.save(&file, "PNG") || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": "
-                                 + file.errorString().toStdString());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGBA8888).save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode a " + std::to_string(image.width()) + " px PNG");
+    return png;
 }
 
 void saveFile(const QByteArray& data, const QString& path)

@@ -15,8 +15,8 @@ namespace artwork {
 QImage buttonPicture(const SkinArt& art, int index, ButtonLook look);
 
 void savePng(const QImage& image, const QString& path);
-// Keeps the alpha channel (colour type 6), for icons.
-void saveRgbaPng(const QImage& image, const QString& path);
+// The picture as a PNG file that keeps the alpha channel (colour type 6), for icons.
+QByteArray rgbaPng(const QImage& image);
 void saveFile(const QByteArray& data, const QString& path);
 
 // background.png and a picture a tool, named by the tool's row (btn_split.png ...); at a pixel

@@ -3,6 +3,7 @@
 #include "console/checksum_file/checksum_file.h"
 #include "console/checksum_file/split_set.h"
 #include "console/cli/errors.h"
+#include "console/files/paths.h"
 #include "tests/console/listed_entries.h"
 #include "tests/console/test_files.h"
 #include "tests/console/tool_error.h"
@@ -27,6 +28,8 @@ private slots:
     void checksumFileErrors_data();
     void checksumFileErrors();
     void checksumFileRefusedAtItsFirstLongLine();
+    void otherFormsReadAlike_data();
+    void otherFormsReadAlike();
 };
 
 void TstChecksumFile::chunkNames_data()
@@ -85,24 +88,32 @@ void TstChecksumFile::wholeFileOfASplit_data()
     QTest::addColumn<std::vector<ChecksumEntry>>("listed");
     QTest::addColumn<QString>("checksumFile");
     QTest::addColumn<int>("whole"); // the whole file's entry; -1: not a split's set
+    QTest::addColumn<QString>("refused"); // the message refusing the list as a set (kExitChecksumFile)
     const auto chunk1 = entry("v.001", 2), chunk2 = entry("v.002", 2);
-    QTest::newRow("a split's set") << std::vector{entry("orig.bin", 4), chunk1, chunk2} << "d/v.checksum" << 0;
+    QTest::newRow("a split's set") << std::vector{entry("orig.bin", 4), chunk1, chunk2} << "d/v.checksum" << 0
+                                   << QString();
     QTest::newRow("whole file last") << std::vector{chunk1, chunk2, entry("../in/orig", 4)} << "v.checksum"
-                                     << 2;
+                                     << 2 << QString();
     QTest::newRow("chunks written ./v.001") << std::vector{entry("o", 4), entry("./v.001", 4)} << "v.checksum"
-                                            << 0;
-    QTest::newRow("chunks only") << std::vector{chunk1, chunk2} << "v.checksum" << -1;
-    QTest::newRow("two files besides the chunks")
-        << std::vector{entry("a", 2), entry("b", 2), chunk1} << "v.checksum" << -1;
-    QTest::newRow("no chunk") << std::vector{entry("orig.bin", 4)} << "v.checksum" << -1;
-    QTest::newRow("chunks of another base") << std::vector{entry("o", 4), entry("w.001", 4)} << "v.checksum"
-                                            << -1;
-    QTest::newRow("not named .checksum") << std::vector{entry("o", 4), chunk1} << "v.check" << -1;
-    // A list made by hand that happens to name a chunk is not taken for a split's set.
-    QTest::newRow("sizes do not add up") << std::vector{entry("orig.bin", 5), chunk1, chunk2} << "v.checksum" << -1;
+                                            << 0 << QString();
+    // Which chunks are left out is told by the files on disk (console/checksum/verify.cpp).
     QTest::newRow("a chunk number left out") << std::vector{entry("o", 4), chunk1, entry("v.003", 2)}
-                                             << "v.checksum" << -1;
-    QTest::newRow("chunks from .002") << std::vector{entry("o", 2), chunk2} << "v.checksum" << -1;
+                                             << "v.checksum" << 0 << QString();
+    QTest::newRow("chunks from .002") << std::vector{entry("o", 2), chunk2} << "v.checksum" << 0 << QString();
+    QTest::newRow("no chunk") << std::vector{entry("orig.bin", 4)} << "v.checksum" << -1 << QString();
+    QTest::newRow("chunks of another base") << std::vector{entry("o", 4), entry("w.001", 4)} << "v.checksum"
+                                            << -1 << QString();
+    QTest::newRow("not named .checksum") << std::vector{entry("o", 4), chunk1} << "v.check" << -1 << QString();
+    // A list that names chunks of the set yet cannot be one is refused, as the join refuses it.
+    QTest::newRow("chunks only") << std::vector{chunk1, chunk2} << "v.checksum" << -1
+                                 << "v.checksum: lists the chunks but not the whole file";
+    QTest::newRow("two files besides the chunks")
+        << std::vector{entry("a", 2), entry("b", 2), chunk1} << "v.checksum" << -1
+        << "v.checksum: lists a, b, which are not chunks of v; only one whole file belongs to a set";
+    QTest::newRow("sizes do not add up") << std::vector{entry("orig.bin", 5), chunk1, chunk2} << "v.checksum"
+                                         << -1 << "v.checksum: the chunk sizes do not add up to the file size";
+    QTest::newRow("a chunk listed twice") << std::vector{entry("o", 4), chunk1, entry("./v.001", 2)}
+                                          << "v.checksum" << -1 << "v.checksum: v.001 is listed twice";
 }
 
 void TstChecksumFile::wholeFileOfASplit()
@@ -110,8 +121,17 @@ void TstChecksumFile::wholeFileOfASplit()
     QFETCH(std::vector<ChecksumEntry>, listed);
     QFETCH(QString, checksumFile);
     QFETCH(int, whole);
-    const std::optional<size_t> found = whole_file_entry(listed, checksumFile.toStdString());
-    QCOMPARE(found ? int(*found) : -1, whole);
+    QFETCH(QString, refused);
+    std::optional<ListedSet> found;
+    const auto [code, message] = error_of([&] { found = listed_set(listed, checksumFile.toStdString()); });
+    QCOMPARE(message, refused);
+    QCOMPARE(code, refused.isEmpty() ? 0 : int(kExitChecksumFile));
+    QCOMPARE(found ? int(found->whole) : -1, whole);
+    if (found) {
+        QCOMPARE(found->chunks.size() + 1, listed.size());
+        for (size_t k = 0; k < found->chunks.size(); ++k)
+            QVERIFY(is_chunk_name(normal_name(listed[found->chunks[k]].name), "v"));
+    }
 }
 
 void TstChecksumFile::checksumFileRoundTrip_data()
@@ -185,6 +205,66 @@ void TstChecksumFile::checksumFileRefusedAtItsFirstLongLine()
     QCOMPARE(code, int(kExitChecksumFile));
     QVERIFY2(message.contains("a line is longer than"), qPrintable(message));
     QVERIFY(message.size() < 200);
+}
+
+namespace {
+
+// `text` as UTF-16 of either order, with its byte-order mark.
+std::string utf16(const std::string &text, bool littleEndian)
+{
+    const QString s = QString::fromStdString(text);
+    std::string out = littleEndian ? "\xff\xfe" : "\xfe\xff";
+    for (const QChar c : s) {
+        const char lo = char(c.unicode() & 0xff), hi = char(c.unicode() >> 8);
+        out += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
+} // namespace
+
+void TstChecksumFile::otherFormsReadAlike_data()
+{
+    // What other tools and editors make of the same list: the same entries, or one line saying
+    // why not. Every form is also read a byte at a time, as the loader may cut the text anywhere.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error"); // "" when it reads as the plain tagged lines
+    const std::string sha = std::string(64, 'a');
+    const std::string plain = "SHA256 (f\u00e9 x) = " + sha + "\nSHA256 (g) = " + sha + "\n";
+    auto bytes = [](const std::string &s) { return QByteArray::fromStdString(s); };
+    QTest::newRow("as written") << bytes(plain) << QString();
+    QTest::newRow("UTF-16, little-endian, with its mark") << bytes(utf16(plain, true)) << QString();
+    QTest::newRow("UTF-16, big-endian, with its mark") << bytes(utf16(plain, false)) << QString();
+    std::string crlf = plain;
+    for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+        crlf.insert(at, "\r");
+    QTest::newRow("UTF-16 with CR LF, as PowerShell 5 saves it") << bytes(utf16(crlf, true)) << QString();
+    QTest::newRow("UTF-16 without its mark") << bytes(utf16(plain, true).substr(2))
+                                             << "line 1: the file looks like UTF-16 text without a byte-order mark; "
+                                                "save it as UTF-8, or as UTF-16 with one";
+    QTest::newRow("OpenSSL 3's dgst") << bytes("SHA2-256(f\u00e9 x)= " + sha + "\nSHA2-256(g)= " + sha + "\n") << QString();
+    QTest::newRow("OpenSSL 1.1's dgst") << bytes("SHA256(f\u00e9 x)= " + sha + "\nSHA256(g)= " + sha + "\n") << QString();
+    QTest::newRow("indented comments") << bytes("  # made by hand\n" + plain + "\t# the end\n") << QString();
+}
+
+void TstChecksumFile::otherFormsReadAlike()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    const std::string t = text.toStdString();
+    const ParsedChecksums plain = parse_checksum_text(std::string("SHA256 (f\u00e9 x) = ") + std::string(64, 'a') +
+                                                      "\nSHA256 (g) = " + std::string(64, 'a') + "\n");
+    QCOMPARE(plain.entries.size(), size_t(2));
+    const ParsedChecksums whole = parse_checksum_text(t);
+    ChecksumParser pieces;
+    for (const char c : t)
+        pieces.add_text(&c, 1);
+    const ParsedChecksums byBytes = pieces.finish();
+    for (const ParsedChecksums &parsed : {whole, byBytes}) {
+        QCOMPARE(QString::fromStdString(parsed.error), error);
+        if (error.isEmpty())
+            QVERIFY(parsed.entries == plain.entries);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstChecksumFile)

@@ -1,5 +1,6 @@
 // Checksum files the tools cannot use (console/checksum_file), for the join of a set and for
 // --check alike: malformed, no file at all, or too large to read; each refused with one line.
+#include "tests/console/expected_outputs.h"
 #include "tests/console/split_sets.h"
 #include "tests/console/staged_tools.h"
 #include "tests/console/test_files.h"
@@ -76,8 +77,10 @@ void TstChecksumFileTools::unusableChecksumFiles_data()
         };
         row("empty file", "", 8, "v.checksum: lists no files");
         row("comments only", "# nothing\n\n", 8, "v.checksum: lists no files");
-        row("one bad line", "<good>SIZE v.003 = 5\n", 8, "v.checksum: line 13: not of the form TAG (name) = value, nor DIGEST  name");
-        row("a fact given twice", "<good>SIZE (v.001) = 5\n", 8, "v.checksum: line 13: SIZE of v.001 given twice");
+        // The line after the good file's: one for each fact written of each of its three files.
+        const QString next = "line " + QString::number(3 * written_facts().size() + 1);
+        row("one bad line", "<good>SIZE v.003 = 5\n", 8, "v.checksum: " + next + ": not of the form TAG (name) = value, nor DIGEST  name");
+        row("a fact given twice", "<good>SIZE (v.001) = 5\n", 8, "v.checksum: " + next + ": SIZE of v.001 given twice");
         row("byte-order mark", "\xef\xbb\xbf<good>", 0, "");
     }
 }

@@ -8,6 +8,7 @@
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
 #include "console/files/paths.h"
+#include "tests/common/test_environment.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -20,6 +21,7 @@
 #endif
 
 using namespace quarnel;
+using quarnel::testing::restoreTestEnvironment;
 
 namespace {
 
@@ -351,6 +353,14 @@ void TstCli::refusalsNameTheOption_data()
                                                       << "Y needs an output path after it";
     QTest::newRow("--version among others") << "compare" << QStringList{"--version", "--quiet"}
                                             << "--version takes no other words";
+    // The front end's "sumtally INPUT Y OUTPUT" for an input named --yes and an output named N.
+    QTest::newRow("a flag right after an option") << "checksum" << QStringList{"--yes", "Y", "N"}
+                                                  << "Y right after the options is no file name (a file of that name is ./Y)";
+    QTest::newRow("a flag right after --") << "checksum" << QStringList{"--", "N", "N"}
+                                           << "N right after the options is no file name (a file of that name is ./N)";
+    QTest::newRow("a file named Y without options") << "checksum" << QStringList{"Y", "N"} << "";
+    QTest::newRow("a flag as an option's word") << "checksum" << QStringList{"--check", "N"}
+                                                << "--check takes its FILE, not N (a file of that name is ./N)";
 }
 
 void TstCli::refusalsNameTheOption()
@@ -431,14 +441,13 @@ void TstCli::progressLine()
     tcgetattr(terminal, &raw);
     cfmakeraw(&raw);
     tcsetattr(terminal, TCSANOW, &raw);
-    const QByteArray savedTerm = qgetenv("TERM");
     const int savedErr = dup(2);
     auto restore = qScopeGuard([&] {
         dup2(savedErr, 2);
         close(savedErr);
         close(terminal);
         close(master);
-        qputenv("TERM", savedTerm);
+        restoreTestEnvironment();
     });
     if (term.isEmpty())
         qunsetenv("TERM");

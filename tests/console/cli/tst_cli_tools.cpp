@@ -211,18 +211,18 @@ void TstCliTools::frontEndWordsNamedLikeOptionsAreRefused_data()
             for (const std::string_view name : {row.name, row.alias})
                 if (takes(consoleTool, row) && !name.empty())
                     names << QString::fromUtf8(name.data(), qsizetype(name.size()));
-        // (An output named N: "sumtally --yes Y N" would sum a file Y.)
+        // Output names too that a tool could take for one of the front end's flags.
         for (const QString &name : names)
             for (const RadioChoices &c : choices)
-                for (const QString &output : {QStringLiteral("out"), QStringLiteral("N")}) {
-                const FieldTexts fields{name, "other", "", output, "10"};
-                const RequestPlan plan = planRequest(tool, fields, c, {}, QDateTime::currentDateTime(), posixProfile());
-                if (plan.refusal) // the front end starts nothing (a join of a name without .001)
-                    continue;
-                const CommandLine line = composeCommandLines(plan.fields, plan.options, posixProfile()).of(tool);
-                if (!lines.contains(line.text))
-                    QTest::newRow(qPrintable(line.text)) << line.words;
-                lines << line.text;
+                for (const char *output : {"out", "N", "Y"}) {
+                    const FieldTexts fields{name, "other", "", output, "10"};
+                    const RequestPlan plan = planRequest(tool, fields, c, {}, QDateTime::currentDateTime(), posixProfile());
+                    if (plan.refusal) // the front end starts nothing (a join of a name without .001)
+                        continue;
+                    const CommandLine line = composeCommandLines(plan.fields, plan.options, posixProfile()).of(tool);
+                    if (!lines.contains(line.text))
+                        QTest::newRow(qPrintable(line.text)) << line.words;
+                    lines << line.text;
                 }
     }
 #endif
@@ -416,8 +416,8 @@ void TstCliTools::namesFromChecksumFilesAreEscaped_data()
     QTest::addColumn<QByteArray>("name");  // as written in the checksum file
     QTest::addColumn<QByteArray>("shown");
     // The name is a second whole-file entry beside "v", which the join names as the problem; the
-    // check finds no such file.
-    const QStringList join{"v.001", "joined"}, check{"--check", "v.checksum"};
+    // check, of the same lines in a list that is no split's set, finds no such file.
+    const QStringList join{"v.001", "joined"}, check{"--check", "v.sums"};
     const QByteArray title("\x1b]0;owned\x07\x1b[31m");
     QTest::newRow("join, escape sequences") << kSplitJoin << join << 8 << Stream::Err << 1 << title
                                             << QByteArray("\\x1b]0;owned\\x07\\x1b[31m");
@@ -452,7 +452,7 @@ void TstCliTools::namesFromChecksumFilesAreEscaped()
         return start + "SIZE (" + n + QByteArray(sums).replace("%1", n).replace("\nA", "\n" + start + "A")
                                                      .replace("\nF", "\n" + start + "F");
     };
-    write_file(dir.filePath("v.checksum"), facts("v") + facts("v.001") + facts(name));
+    write_file(dir.filePath(tool == kChecksum ? "v.sums" : "v.checksum"), facts("v") + facts("v.001") + facts(name));
     const ToolRun r = run_tool(tool, args, {dir.path()});
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(said(r, stream).contains(shown), said(r, stream).constData());

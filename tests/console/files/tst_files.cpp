@@ -1,6 +1,6 @@
-// The plain functions of console/files: paths and device names, the names a checksum file gives,
-// UTF-16 names, and the file handling under the console tools (the rules every output follows,
-// outputs put in place all or nothing, inputs that change while read).
+// The plain functions of console/files and console/outputs: paths and device names, the names a
+// checksum file gives, UTF-16 names, and the file handling under the console tools (the rules
+// every output follows, outputs put in place all or nothing, inputs that change while read).
 #include "console/checksum_file/split_set.h"
 #include "console/cli/errors.h"
 #include "console/files/file_io.h"
@@ -283,6 +283,15 @@ void TstFiles::outputRules_data()
     QTest::newRow("a device") << "nul.txt" << "" << "" << int(kExitOutput) << "nul.txt: is a device";
     QTest::newRow("a device in a folder") << "sub\\COM1" << "" << "" << int(kExitOutput)
                                           << "sub\\COM1: is a device";
+    // With a ":" after it, as Windows takes it too (not a folder, as "C:" is).
+    QTest::newRow("a device with a colon") << "aux:" << "" << "" << int(kExitOutput) << "aux:: is a device";
+    // Windows reads these as a stream of the file before the ":": the input's own data, here.
+    QTest::newRow("the input's data stream") << "in::$DATA" << "" << "" << int(kExitOutput)
+                                             << "in::$DATA: is a stream of a file to Windows";
+    QTest::newRow("a named stream in a folder") << "sub\\a:b" << "" << "" << int(kExitOutput)
+                                                << "sub\\a:b: is a stream of a file to Windows";
+    QTest::newRow("a drive and a stream") << "C:in:x" << "" << "" << int(kExitOutput)
+                                          << "C:in:x: is a stream of a file to Windows";
 #endif
     QTest::newRow("an existing file") << "out" << "file" << "" << 0 << "out";
     QTest::newRow("a dangling link") << "out" << "dangling link" << "" << 0 << "out";

@@ -1,7 +1,8 @@
-// The file handling every console tool shares (console/files), run as processes: inputs that
-// cannot be read, outputs that never take an input's place, need a yes to replace a file, leave
-// nothing behind on failure or a kill, take long names, and are no more readable than their
-// inputs; the leftovers of killed runs; the chunks that count as a set's; paths past PATH_MAX.
+// The file handling every console tool shares (console/files, console/outputs), run as
+// processes: inputs that cannot be read, outputs that never take an input's place, need a yes
+// (typed, or --yes) to replace a file, leave nothing behind on failure or a kill, take long names,
+// and are no more readable than their inputs; the leftovers of killed runs; the chunks that count
+// as a set's; paths past PATH_MAX.
 #include "tests/console/expected_outputs.h"
 #include "tests/console/own_group.h"
 #include "tests/console/reference_sums.h"
@@ -187,6 +188,10 @@ private slots:
     void outputsNotReadableByAGroupThatCouldNotReadTheInput_data();
     void outputsNotReadableByAGroupThatCouldNotReadTheInput();
     void reportOnInputsOfTwoGroups();
+    void specialFilesAsOutputsAreRefused_data();
+    void specialFilesAsOutputsAreRefused();
+    void linkAsOutputIsReplacedNotWrittenThrough();
+    void cleanUpTakesOnlyTheToolsOwnNames();
 
 private:
     OwnGroup group_; // a second group for the group cases (made as root), removed at the end
@@ -964,6 +969,106 @@ void TstFilesTools::reportOnInputsOfTwoGroups()
     const ToolRun r = run_tool(kCompare, {"a", "b", "Y", "Y"}, answering_yes(dir.path()));
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QCOMPARE(QString::number(mode_of(report), 8), QString("600"));
+}
+
+namespace {
+
+// What a test puts at an output's name: a file that is no regular file.
+enum class Special { Fifo, LinkToDevNull, DevNullItself };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Special)
+
+void TstFilesTools::specialFilesAsOutputsAreRefused_data()
+{
+    // Every output of every tool, as a FIFO or a device: refused (4) before anything is asked,
+    // and left as it was, even when the answer would be yes.
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<Special>("special");
+    const struct {
+        QString tool, what;
+        QStringList args;
+        QString output;
+    } outputs[]{
+        {kSplitJoin, "a chunk", {"in", "5", "B", "Y", "out"}, "out.002"},
+        {kSplitJoin, "a split's checksum file", {"in", "5", "B", "Y", "out"}, "out.checksum"},
+        {kSplitJoin, "the joined file", {"in.001", "joined"}, "joined"},
+        {kChecksum, "the saved sums", {"in", "Y", "sums"}, "sums"},
+        {kCompare, "the report", {"in", "other", "Y", "Y"}, report_of("in")},
+    };
+    for (const auto &o : outputs) {
+        QTest::newRow(qPrintable(o.what + ", a FIFO")) << o.tool << o.args << o.output << Special::Fifo;
+        QTest::newRow(qPrintable(o.what + ", a link to /dev/null")) << o.tool << o.args << o.output
+                                                                     << Special::LinkToDevNull;
+    }
+    QTest::newRow("the saved sums, /dev/null itself") << kChecksum << QStringList{"in", "Y", "/dev/null"}
+                                                      << "/dev/null" << Special::DevNullItself;
+}
+
+void TstFilesTools::specialFilesAsOutputsAreRefused()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(Special, special);
+    QTemporaryDir dir;
+    write_inputs_of_every_tool(dir.path());
+    const QString path = special == Special::DevNullItself ? output : dir.filePath(output);
+    if (special == Special::Fifo)
+        make_fifo(path);
+    if (special == Special::LinkToDevNull)
+        QVERIFY(QFile::link("/dev/null", path));
+    const QStringList before = entries(dir.path());
+    // /dev/null is never offered a yes: the test must not replace it, should the tool ask.
+    RunOptions options = special == Special::DevNullItself ? in_dir(dir.path()) : answering_yes(dir.path());
+    const ToolRun r = run_tool(tool, args, options);
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.contains((QFileInfo(output).fileName() + ": is a device or a FIFO, not a regular file").toUtf8()),
+             r.err.constData());
+    QVERIFY2(!r.err.contains("[y/N]"), r.err.constData());
+    QCOMPARE(entries(dir.path()), before);
+    struct stat st {};
+    QVERIFY(lstat(QFile::encodeName(path).constData(), &st) == 0);
+    QVERIFY(special == Special::Fifo ? S_ISFIFO(st.st_mode)
+                                     : special == Special::LinkToDevNull ? S_ISLNK(st.st_mode) : S_ISCHR(st.st_mode));
+}
+
+void TstFilesTools::linkAsOutputIsReplacedNotWrittenThrough()
+{
+    // The name is what is replaced: after a yes the link is a file of its own holding the output,
+    // and the file it led to is as it was (neither written through nor cut).
+    QTemporaryDir dir;
+    write_inputs_of_every_tool(dir.path());
+    write_file(dir.filePath("kept"), "the user's own file");
+    QVERIFY(QFile::link("kept", dir.filePath("sums")));
+    const ToolRun r = run_tool(kChecksum, {"in", "Y", "sums"}, answering_yes(dir.path()));
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY(r.err.contains("[y/N]"));
+    QVERIFY(!QFileInfo(dir.filePath("sums")).isSymLink());
+    QCOMPARE(read_file(dir.filePath("sums")), checksum_lines("in", "0123456789"));
+    QCOMPARE(read_file(dir.filePath("kept")), QByteArray("the user's own file"));
+}
+
+void TstFilesTools::cleanUpTakesOnlyTheToolsOwnNames()
+{
+    // Beside the lock of a killed run of this output, the clean-up removes that run's files of
+    // exactly the tools' form and nothing else: not names that only look alike, nor the files of
+    // a lock whose name the tools never give.
+    QTemporaryDir dir;
+    write_file(dir.filePath("in"), "0123456789");
+    const QStringList own{".qbx-12345678.run", ".qbx-12345678-0badcafe.part"};
+    const QStringList users{".qbx-12345678-notahex1.part", ".qbx-12345678-0000000.part",
+                            ".qbx-12345678-000000001.part", ".qbx-12345678-0BADCAFE.part",
+                            ".qbx-12345678-0badcafe.part.bak", ".qbx-1234567g.run", ".qbx-1234567g-0badcafe.part"};
+    for (const QString &name : own + users)
+        write_file(dir.filePath(name), name.endsWith(".run") ? "out.001" : "the user's");
+    QCOMPARE(run_tool(kSplitJoin, {"in", "5", "B", "N", "out"}, in_dir(dir.path())).exitCode, 0);
+    QStringList left = users + QStringList{"in", "out.001", "out.002"};
+    left.sort();
+    QCOMPARE(entries(dir.path()), left);
 }
 
 QTEST_GUILESS_MAIN(TstFilesTools)
