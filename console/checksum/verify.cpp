@@ -9,6 +9,7 @@
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
+#include "console/recovery/repair.h"
 #include "console/sums/digests_in_order.h"
 #include "console/sums/in_parallel.h"
 #include "console/sums/sum_file.h"
@@ -263,6 +264,9 @@ std::vector<std::pair<std::string, Checked>> unlisted_chunks(const ListedSet &se
 
 int verify_listed_files(const std::string &checkFile)
 {
+    // A PAR2 set is one more kind of checksum file: its slice checksums say what is damaged.
+    if (par2::is_recovery_file(checkFile))
+        return par2::check_recovery_set(checkFile);
     const ParsedChecksums parsed = read_list(checkFile);
     const std::vector<ChecksumEntry> &entries = parsed.entries;
     // A split's set is judged by its chunks: the whole file is checked when it is there, and is

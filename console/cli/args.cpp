@@ -79,9 +79,34 @@ std::string join_words(const std::vector<std::string> &args, JoinOptions &j)
     return {};
 }
 
+// --recovery's PERCENT: a whole number from 1 to 100; 0 when it is none.
+unsigned recovery_percent(const std::string &word)
+{
+    if (word.empty() || word.size() > 3 || word.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const unsigned value = unsigned(std::stoul(word));
+    return value <= 100 ? value : 0;
+}
+
 std::string split_join_words(const OptionWords &words, SplitJoinOptions &options)
 {
     const std::vector<std::string> &args = words.positional;
+    if (words.options.has(Option::Repair)) {
+        const std::string &file = words.options.argument(Option::Repair);
+        if (!args.empty() || words.options.has(Option::Recovery))
+            return "--repair takes one recovery file (NAME.par2) and no other words";
+        if (std::string e = nonempty_path(file, "the recovery file"); !e.empty())
+            return e;
+        options = RepairOptions{file};
+        return {};
+    }
+    if (words.options.has(Option::Recovery)) {
+        const std::string &percent = words.options.argument(Option::Recovery);
+        if (recovery_percent(percent) == 0)
+            return "--recovery takes a whole number from 1 to 100 (PERCENT), not \"" + percent + "\"";
+        if (args.size() != 5)
+            return "--recovery PERCENT goes with the 5 words of a split, got " + std::to_string(args.size());
+    }
     if (args.size() == 2) {
         JoinOptions j;
         std::string error = join_words(args, j);
@@ -104,6 +129,7 @@ std::string split_join_words(const OptionWords &words, SplitJoinOptions &options
     std::string error;
     if (!parse_flag(args[3], "the checksum flag", s.saveChecksum, error))
         return error;
+    s.recoveryPercent = recovery_percent(words.options.argument(Option::Recovery));
     options = s;
     return {};
 }

@@ -18,6 +18,12 @@ struct SplitOptions {
     uint64_t chunkSize = 0;
     bool saveChecksum = false;
     std::string output;
+    unsigned recoveryPercent = 0; // --recovery PERCENT (1 to 100); 0: no recovery set
+};
+
+// --repair FILE.par2: the files of that recovery set rebuilt in its folder.
+struct RepairOptions {
+    std::string setFile;
 };
 
 struct JoinOptions {
@@ -47,7 +53,7 @@ struct Parsed {
     std::string error; // non-empty: print it with the usage, exit kExitUsage
 };
 
-using SplitJoinOptions = std::variant<SplitOptions, JoinOptions>;
+using SplitJoinOptions = std::variant<SplitOptions, JoinOptions, RepairOptions>;
 
 // args exclude the program name. A join's first chunk is checked to end in .001 here too.
 Parsed<SplitJoinOptions> parse_split_join(const std::vector<std::string> &args);

@@ -25,7 +25,7 @@
 
 namespace quarnel {
 
-enum class Option { Help, Version, Yes, Quiet, Sha256, Check };
+enum class Option { Help, Version, Yes, Quiet, Sha256, Check, Recovery, Repair };
 
 // The tools that take an option, a bit for each.
 using ToolSet = unsigned;
@@ -63,7 +63,18 @@ inline constexpr std::array kOptions{
               "checks every file listed in the checksum file FILE instead (names relative to its "
               "folder, absolute ones as they are) and prints NAME: OK, FAILED, MISSING or "
               "UNREADABLE for each; FILE may also be written by sha256sum, sha512sum, sha1sum, "
-              "md5sum, b2sum (plain or --tag), or be a .sfv file; it takes no other words"},
+              "md5sum, b2sum (plain or --tag), be a .sfv file, or a PAR2 recovery set (NAME.par2: "
+              "its files are checked slice by slice, and whether it can repair them is said); it "
+              "takes no other words"},
+    OptionRow{Option::Recovery, "--recovery", "", tool_bit(ConsoleTool::SplitJoin), "PERCENT",
+              "with a split: also writes a PAR2 recovery set that protects the chunks, OUTPUT.par2 "
+              "and the volumes OUTPUT.volFFF+NNN.par2, its recovery slices PERCENT (a whole number "
+              "from 1 to 100) of the input slices, rounded up; a join rebuilds missing and damaged "
+              "chunks from such a set, ours or another PAR2 tool's, found beside them"},
+    OptionRow{Option::Repair, "--repair", "", tool_bit(ConsoleTool::SplitJoin), "FILE",
+              "rebuilds the missing and damaged files that the PAR2 set FILE lists, in its folder, "
+              "each put in place whole, a damaged one kept aside first as NAME.damaged (or "
+              "NAME.damaged.2, ...); it takes no other words"},
 };
 
 static_assert([] {

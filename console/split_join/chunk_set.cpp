@@ -5,6 +5,7 @@
 #include "console/files/file_io.h"
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
+#include "console/recovery/split_recovery.h"
 
 #include <map>
 
@@ -68,7 +69,8 @@ std::vector<Chunk> find_chunks(const std::string &base)
 bool is_member_of_set(const std::string &path, const std::string &base)
 {
     const std::string name = file_name_part(path), baseName = file_name_part(base);
-    if (!is_chunk_name(name, baseName) && !same_name(name, file_name_part(set_checksum_path(base))))
+    if (!is_chunk_name(name, baseName) && !same_name(name, file_name_part(set_checksum_path(base))) &&
+        !par2::is_recovery_file_name(name, baseName))
         return false;
     const EntryInfo folder = folder_of(path), baseFolder = folder_of(base);
     return folder.found && baseFolder.found && folder.id == baseFolder.id;

@@ -29,7 +29,7 @@ struct Chunk {
 std::vector<Chunk> find_chunks(const std::string &base);
 
 // Would a file at `path` be taken for a member of the set of `base` (one of its chunks, whether
-// it exists yet or not, or its checksum file)? Looks at the folders, so that "./x.004" and
+// it exists yet or not, its checksum file, or a file of its recovery set)? Looks at the folders, so that "./x.004" and
 // "/abs/x.004" are the same as "x.004".
 bool is_member_of_set(const std::string &path, const std::string &base);
 

@@ -8,6 +8,7 @@
 #include "console/files/paths.h"
 #include "console/outputs/leftovers.h"
 #include "console/outputs/output_plan.h"
+#include "console/recovery/join_damage.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 #include "console/sums/digests_in_order.h"
@@ -183,6 +184,10 @@ int join_chunks(const JoinOptions &o)
     remove_leftovers(folder_part(base), file_name_part(chunk_name(base, 1)));
     // The front end passes the first chunk itself as the output by default.
     const std::string output = strip_001(o.output);
+    // With the set's recovery data beside it, missing and damaged chunks are rebuilt.
+    if (par2::has_recovery_set(base))
+        if (const std::optional<int> status = par2::join_through_damage(base, output, is_member_of_set(output, base)))
+            return *status;
     const std::vector<Chunk> chunks = find_chunks(base);
     test_pause("join-listed");
     const std::string sumPath = set_checksum_path(base);

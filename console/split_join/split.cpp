@@ -9,6 +9,7 @@
 #include "console/files/paths.h"
 #include "console/files/set_members.h"
 #include "console/outputs/output_plan.h"
+#include "console/recovery/split_recovery.h"
 #include "console/split_join/chunk_set.h"
 #include "console/split_join/split_join.h"
 #include "console/sums/digests_in_order.h"
@@ -42,6 +43,7 @@ struct SplitPlan {
     // Chunks of an earlier, longer split would be joined with the new ones, and an old checksum
     // file would fail the new set: both belong to the set being replaced.
     std::vector<std::string> stale;
+    std::optional<par2::SplitRecovery> recovery; // --recovery: the PAR2 set beside the chunks
 };
 
 SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
@@ -87,6 +89,13 @@ SplitPlan plan_split(const SplitOptions &o, const InputFile &in)
         plan.stale.push_back(chunk_name(o.output, i));
     if (!o.saveChecksum && entry_exists(plan.sumPath))
         plan.stale.push_back(plan.sumPath);
+    // An old recovery set describes the old chunks: it goes with them, as far as the new one
+    // does not take its names.
+    if (o.recoveryPercent)
+        plan.recovery = par2::plan_split_recovery(o.output, plan.size, o.chunkSize, o.recoveryPercent);
+    for (const std::string &old : par2::old_recovery_files(o.output, plan.recovery ? plan.recovery->paths
+                                                                                      : std::vector<std::string>()))
+        plan.stale.push_back(old);
     return plan;
 }
 
@@ -99,6 +108,8 @@ OutputPlan prepare_split(const SplitPlan &plan, const InputFile &in)
         targets.push_back(chunk_name(plan.base, i));
     if (plan.saveChecksum)
         targets.push_back(plan.sumPath);
+    if (plan.recovery)
+        targets.insert(targets.end(), plan.recovery->paths.begin(), plan.recovery->paths.end());
     OutputPlan outputs(std::move(targets), plan.stale,
                        {source_input(in, "is the input itself; choose another output name")});
     outputs.confirm(kSplitJoinName);
@@ -273,6 +284,17 @@ int split_file(const SplitOptions &o)
     const SplitPlan plan = plan_split(o, in);
     const OutputPlan outputs = prepare_split(plan, in);
 
+    // The recovery set is made from the input beside the copying, and put in place before the
+    // chunks.
+    std::vector<std::unique_ptr<TempOutput>> recoveryOuts;
+    std::optional<par2::SplitRecoveryWork> recovery;
+    if (plan.recovery) {
+        std::vector<TempOutput *> outs;
+        for (const std::string &path : plan.recovery->paths)
+            outs.push_back(recoveryOuts.emplace_back(outputs.create(path)).get());
+        recovery.emplace(*plan.recovery, in, o.chunkSize,
+                         std::vector(outputs.targets().begin(), outputs.targets().begin() + plan.count), outs);
+    }
     Progress progress(kSplitJoinName, plan.size);
     CopiedChunks made = copy_chunks_of(in, o, plan, outputs, progress);
     // Chunks and sums of an input rewritten meanwhile would not belong together.
@@ -283,6 +305,12 @@ int split_file(const SplitOptions &o)
         made.outs.push_back(outputs.create(plan.sumPath));
         write_text(made.outs.back()->fd(), plan.sumPath, format_checksum_entries(made.entries));
         order.push_back(made.outs.back().get());
+    }
+    if (recovery) {
+        recovery->finish();
+        in.check_unchanged();
+        for (auto it = recoveryOuts.rbegin(); it != recoveryOuts.rend(); ++it)
+            order.insert(order.begin(), it->get());
     }
     // All or nothing, and the first chunk last: a join that finds it finds the whole set with
     // its checksum file; one that comes earlier finds no first chunk.
@@ -298,7 +326,8 @@ int split_file(const SplitOptions &o)
     print_out(kSplitJoinName + ": split " + shown_name(o.input) + " (" + format_bytes(plan.size) +
               ") into " + count_of(plan.count, "chunk") + ", " + chunks +
               format_text(", in %.2f s (%s)", secs, format_rate(plan.size, secs).c_str()) +
-              (o.saveChecksum ? ", checksums in " + shown_name(plan.sumPath) : "") + "\n");
+              (o.saveChecksum ? ", checksums in " + shown_name(plan.sumPath) : "") +
+              (plan.recovery ? par2::split_recovery_summary(*plan.recovery) : "") + "\n");
     return kExitOk;
 }
 

@@ -180,13 +180,27 @@ void check_split_join(const std::vector<std::string> &w)
         return;
     const std::vector<std::string> &p = e.positional;
     if (const auto *j = std::get_if<JoinOptions>(&r.options)) {
+        require(!r.given.has(Option::Recovery) && !r.given.has(Option::Repair), "--recovery or --repair taken for a join");
         require(p.size() == 2 && j->firstChunk == p[0] && j->output == p[1] && !p[0].empty() &&
                     !p[1].empty() && p[0].size() > 4 && p[0].ends_with(".001"),
                 "join options differ from the words");
         return;
     }
+    if (const auto *repair = std::get_if<RepairOptions>(&r.options)) {
+        require(p.empty() && r.given.has(Option::Repair) && !r.given.has(Option::Recovery) &&
+                    repair->setFile == r.given.argument(Option::Repair) && !repair->setFile.empty(),
+                "repair options differ from the words");
+        return;
+    }
+    require(!r.given.has(Option::Repair), "--repair taken with other words");
     const auto &s = std::get<SplitOptions>(r.options);
     require(p.size() == 5, "split accepted without 5 words");
+    const std::string &percent = r.given.argument(Option::Recovery);
+    require(r.given.has(Option::Recovery)
+                ? s.recoveryPercent >= 1 && s.recoveryPercent <= 100 && std::to_string(s.recoveryPercent) ==
+                      percent.substr(std::min(percent.find_first_not_of('0'), percent.size() - 1))
+                : s.recoveryPercent == 0,
+            "split recovery percent differs from the words");
     require(s.input == p[0] && s.output == p[4] && !s.input.empty() && !s.output.empty(),
             "split paths differ from the words");
     require(s.chunkSize != 0 && s.chunkSize == expected_chunk_size(p[1], p[2]),

@@ -380,6 +380,48 @@ elif [ -n "$linux_tools" ]; then
   run "$split_join" "linux part.001" "from linux.bin"
   expect_rc "the Windows join of a Linux split" 0
   same_file "the Windows join of a Linux split" "$work/$input" "$work/from linux.bin"
+
+  # Recovery data both ways: a set the Windows split makes passes Linux's par2 verify (and par2
+  # repairs a chunk of it); the Windows tools check, join through damage and repair a set the
+  # Linux split made.
+  if command -v par2 >/dev/null; then
+    mkdir "$work/rec ü"
+    run "$split_join" --recovery 40 "$input" 1 M Y "rec ü/win 日本"
+    expect_rc "the Windows split with --recovery" 0
+    expect_out "the Windows split with --recovery" "$split_join: split $input (2.86 MiB) into 3 chunks, rec ü/win 日本.001 to rec ü/win 日本.003, in ${out#*, in }"
+    (cd "$work/rec ü" && par2 verify -q "win 日本.par2" >/dev/null 2>&1) && pass ||
+      fail "par2 verify rejects the Windows split's recovery set"
+    rm "$work/rec ü/win 日本.002"
+    (cd "$work/rec ü" && par2 repair -q "win 日本.par2" >/dev/null 2>&1) && pass ||
+      fail "par2 repair cannot mend the Windows split's set"
+    cat "$work/rec ü/win 日本".00[123] >"$work/rec ü/win joined"
+    same_file "par2 repair of the Windows set" "$work/$input" "$work/rec ü/win joined"
+    (cd "$work" && "$linux_tools/$split_join" --recovery 40 "$input" 1 M Y "rec ü/lin" >/dev/null) && pass ||
+      fail "the Linux split with --recovery failed"
+    rm "$work/rec ü/lin.002"
+    printf 'xx' | dd of="$work/rec ü/lin.003" bs=1 seek=1000 conv=notrunc status=none
+    run "$checksum" --check "rec ü/lin.par2"
+    expect_rc "the Windows check of a damaged Linux set" 5
+    expect_out "the Windows check of a damaged Linux set" "lin.002: MISSING"
+    expect_out "the Windows check of a damaged Linux set" "$checksum: rec ü/lin.par2: can be repaired (${out##*can be repaired (}"
+    run "$split_join" "rec ü/lin.001" "rec ü/lin joined"
+    expect_rc "the Windows join through damage of a Linux set" 0
+    expect_out "the Windows join through damage of a Linux set" "$split_join: joined 3 chunks into rec ü/lin joined (2.86 MiB) in ${out#* in }"
+    grep -qF "rebuilt 2 of 3 chunks from rec ü/lin.par2, verified against rec ü/lin.checksum" <<<"$out" && pass ||
+      fail "the Windows join through damage: $out"
+    same_file "the Windows join through damage of a Linux set" "$work/$input" "$work/rec ü/lin joined"
+    [ ! -e "$work/rec ü/lin.002" ] && pass || fail "the join through damage wrote a chunk"
+    run "$split_join" --repair "rec ü/lin.par2"
+    expect_rc "the Windows repair of a Linux set" 0
+    cat "$work/rec ü/lin".00[123] >"$work/rec ü/lin repaired"
+    same_file "the Windows repair of a Linux set" "$work/$input" "$work/rec ü/lin repaired"
+    [ -f "$work/rec ü/lin.003.damaged" ] && pass || fail "the Windows repair kept no damaged file aside"
+    (cd "$work/rec ü" && par2 verify -q lin.par2 >/dev/null 2>&1) && pass ||
+      fail "par2 verify rejects the set the Windows tools repaired"
+    no_leftovers "recovery data"
+  else
+    echo "note: no par2, the recovery sets are not tried"
+  fi
 else
   echo "note: no Linux tools given, the cross-system checks are skipped"
 fi
