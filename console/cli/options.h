@@ -69,7 +69,8 @@ inline constexpr std::array kOptions{
     OptionRow{Option::Recovery, "--recovery", "", tool_bit(ConsoleTool::SplitJoin), "PERCENT",
               "with a split: also writes a PAR2 recovery set that protects the chunks, OUTPUT.par2 "
               "and the volumes OUTPUT.volFFF+NNN.par2, its recovery slices PERCENT (a whole number "
-              "from 1 to 100) of the input slices, rounded up; a join rebuilds missing and damaged "
+              "from 1 to 100) of the input slices, rounded up (never fewer than PERCENT of the chunks, "
+              "rounded down, take); a join rebuilds missing and damaged "
               "chunks from such a set, ours or another PAR2 tool's, found beside them"},
     OptionRow{Option::Repair, "--repair", "", tool_bit(ConsoleTool::SplitJoin), "FILE",
               "rebuilds the missing and damaged files that the PAR2 set FILE lists, in its folder, "

@@ -47,6 +47,11 @@ std::variant<SliceLayout, std::string> plan_slices(uint64_t fileSize, uint64_t c
     }
     layout.inputSlices = uint32_t(total(layout.sliceSize, layout.slicesPerChunk));
     layout.recoverySlices = recovery_slices_for(std::max<uint32_t>(1, layout.inputSlices), percent);
+    // PERCENT of the chunks, rounded down, are whole chunks the set survives the loss of, though a
+    // shorter last chunk makes PERCENT of the slices fall short of them (10 chunks at 10 %).
+    const uint64_t wholeChunks = chunks * percent / 100;
+    const uint64_t forWholeChunks = std::min<uint64_t>(wholeChunks * layout.slicesPerChunk, layout.inputSlices);
+    layout.recoverySlices = uint32_t(std::max<uint64_t>(layout.recoverySlices, forWholeChunks));
     return layout;
 }
 

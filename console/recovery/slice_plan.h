@@ -6,8 +6,10 @@
 //   - about kTargetSlices input slices in all, as few as the chunks allow and never more than
 //     32,768: the encoding costs input bytes × recovery slices in field work, so fewer, larger
 //     slices are faster, and a lost chunk costs only its own slices whatever their size;
-//   - the recovery slices are PERCENT of the input slices, rounded up: a set of N equal chunks
-//     with PERCENT ≥ 100 / N has at least one chunk's slices to spare.
+//   - the recovery slices are PERCENT of the input slices, rounded up, and never fewer than the
+//     slices of PERCENT of the chunks (rounded down) as full chunks: a set of N chunks with
+//     PERCENT ≥ 100 / N has at least one full chunk's slices to spare, also where its last
+//     chunk is shorter.
 #pragma once
 
 #include <cstdint>

@@ -494,15 +494,21 @@ void TstRecovery::sliceRule()
 
 void TstRecovery::anyChunkCanBeLost()
 {
-    // N equal chunks with PERCENT >= 100 / N: at least one chunk's slices to spare, whatever
-    // the chunk size.
+    // N chunks with PERCENT >= 100 / N: at least one full chunk's slices to spare, whatever the
+    // chunk size, also where the last chunk is shorter (10 chunks at 10 %, the last one half a
+    // chunk, once had one slice too few) and so has fewer slices than the others.
     for (const uint64_t chunk : {uint64_t(4096), uint64_t(1000001), uint64_t(100) << 20, uint64_t(3) << 30})
-        for (uint64_t n = 1; n <= 40; ++n) {
-            const unsigned percent = unsigned((100 + n - 1) / n);
-            const SliceLayout l = std::get<SliceLayout>(plan_slices(n * chunk, chunk, percent));
-            QVERIFY2(l.recoverySlices >= l.slicesPerChunk,
-                     qPrintable(QString("%1 chunks of %2 at %3 %").arg(n).arg(chunk).arg(percent)));
-        }
+        for (uint64_t n = 1; n <= 40; ++n)
+            for (const uint64_t shortBy : {uint64_t(0), chunk / 2, chunk - 1}) {
+                if (n == 1 && shortBy != 0)
+                    continue; // one chunk: all of it is the one to lose
+                const unsigned percent = unsigned((100 + n - 1) / n);
+                const SliceLayout l = std::get<SliceLayout>(plan_slices(n * chunk - shortBy, chunk, percent));
+                QVERIFY2(l.recoverySlices >= std::min(l.slicesPerChunk, l.inputSlices),
+                         qPrintable(QString("%1 chunks of %2, the last %3 short, at %4 %")
+                                        .arg(n).arg(chunk).arg(shortBy).arg(percent)));
+                QVERIFY(l.recoverySlices <= std::max<uint32_t>(1, l.inputSlices));
+            }
 }
 
 void TstRecovery::setFileNames()

@@ -152,8 +152,8 @@ void TstRecoveryTools::joinThroughDamage_data()
     QTest::addColumn<SetHarm>("harmDone");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("said"); // in the summary (0) or the error line
-    // 5 chunks of 64 KiB and a last one of 10000 bytes, at 34 %: 32 slices of 2 KiB a chunk, 165
-    // in all, 57 recovery slices in 6 volumes.
+    // 5 chunks of 64 KiB and a last one of 10000 bytes, at 33 %: 32 slices of 2 KiB a chunk, 165
+    // in all, 55 recovery slices in 6 volumes.
     QTest::newRow("whole") << "Y" << SetHarm{} << 0 << "joined 6 chunks into out.bin (330 KiB) in ";
     QTest::newRow("one chunk lost") << "Y" << SetHarm{{3}, {}, {}} << 0 << ", rebuilt 1 of 6 chunks from v.par2, verified against v.checksum";
     QTest::newRow("the first chunk lost") << "N" << SetHarm{{1}, {}, {}} << 0 << ", rebuilt 1 of 6 chunks from v.par2\n";
@@ -166,14 +166,14 @@ void TstRecoveryTools::joinThroughDamage_data()
         << ", rebuilt 2 of 6 chunks from v.par2";
     QTest::newRow("two chunks lost: too much") << "Y" << SetHarm{{2, 4}, {}, {}} << 3
                                                << "chunks v.002, v.004 missing or damaged, and v.par2 cannot rebuild "
-                                                  "them: 7 more recovery slices are needed (64 lost, 57 found); "
+                                                  "them: 9 more recovery slices are needed (64 lost, 55 found); "
                                                   "nothing written";
     QTest::newRow("a chunk lost, another damaged: too much")
-        << "Y" << damaged_slices(2, {4, 5}, 26) << 5
-        << "cannot rebuild them: 1 more recovery slice is needed (58 lost, 57 found); nothing written";
+        << "Y" << damaged_slices(2, {4, 5}, 24) << 5
+        << "cannot rebuild them: 1 more recovery slice is needed (56 lost, 55 found); nothing written";
     QTest::newRow("every volume gone") << "Y"
                                        << SetHarm{{3}, {}, {"v.vol00+01.par2", "v.vol01+02.par2", "v.vol03+04.par2",
-                                                            "v.vol07+08.par2", "v.vol15+16.par2", "v.vol31+26.par2"}}
+                                                            "v.vol07+08.par2", "v.vol15+16.par2", "v.vol31+24.par2"}}
                                        << 3 << "32 more recovery slices are needed (32 lost, 0 found); nothing written";
 }
 
@@ -185,9 +185,9 @@ void TstRecoveryTools::joinThroughDamage()
     QFETCH(QString, said);
     QTemporaryDir dir;
     const QByteArray data = random_bytes(5 * 65536 + 10000, 77);
-    QVERIFY(split_with_recovery(dir.path(), data, "64", "K", 34, "v", save));
+    QVERIFY(split_with_recovery(dir.path(), data, "64", "K", 33, "v", save));
     QCOMPARE(par2_files(dir.path()), QStringList({"v.par2", "v.vol00+01.par2", "v.vol01+02.par2", "v.vol03+04.par2",
-                                                  "v.vol07+08.par2", "v.vol15+16.par2", "v.vol31+26.par2"}));
+                                                  "v.vol07+08.par2", "v.vol15+16.par2", "v.vol31+24.par2"}));
     harm(dir.path(), "v", harmDone);
     const auto before = snapshot(dir.path());
     const ToolRun join = run_tool(kSplitJoin, {"v.001", "out.bin"}, in_dir(dir.path()));
