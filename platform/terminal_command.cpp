@@ -163,12 +163,17 @@ QString terminalTitle(const QString& toolName, const QString& file)
     return title;
 }
 
+QString terminalTitle(const CommandLine& command)
+{
+    return terminalTitle(command.words.value(0), command.words.value(command.titledWord));
+}
+
 QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
-                         const QString& toolName, const QStringList& toolWords)
+                         const QString& toolName, const QString& title, const QStringList& toolWords)
 {
     return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                        QString::fromLatin1(keepOpenScript), QStringLiteral("sh"), startedMarker,
-                       workingDirectory, toolName, terminalTitle(toolName, toolWords.value(1))}
+                       workingDirectory, toolName, title}
         + toolWords;
 }
 

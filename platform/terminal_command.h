@@ -1,6 +1,8 @@
 // Which terminal emulator to start a console tool in, and the argument vector it needs.
 #pragma once
 
+#include "operations/command_composition.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,15 +48,16 @@ bool speaksWayland(TerminalKind kind);
 // "pieceout: video.avi". Control characters and bytes that are not text (in a name that is not
 // UTF-8) show as U+FFFD, so no name can end the title's escape sequence or drive the terminal.
 QString terminalTitle(const QString& toolName, const QString& file);
+// The title of the command's window: its tool and the word that it says names its file.
+QString terminalTitle(const CommandLine& command);
 
-// `sh -c <fixed script>` that first titles the window (terminalTitle of the tool and its first
-// argument) and makes the file `startedMarker` (so the front end learns that the terminal runs
+// `sh -c <fixed script>` that first titles the window with `title` and makes the file `startedMarker` (so the front end learns that the terminal runs
 // it), then runs the tool in the working directory, shows its exit status under `toolName` and
 // waits for Enter so the window stays readable. When the directory cannot be entered, the tool is
 // not run and one line says so. The marker, the directory, the name, the title and the words are
 // positional parameters: nothing is ever put into the script text.
 QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
-                         const QString& toolName, const QStringList& toolWords);
+                         const QString& toolName, const QString& title, const QStringList& toolWords);
 
 // `sh -c <fixed script>` that runs the terminal (`terminalArgv`) with its error output kept in
 // `<watchFolder>/terminal-errors` and, once the terminal has ended, its exit status in

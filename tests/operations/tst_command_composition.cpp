@@ -204,6 +204,8 @@ void TestCommandComposition::allEntriesEachTime()
         QCOMPARE(plain.commands[entry].words.value(0), toolWords[entry]);
         QVERIFY(plain.commands[entry].text.startsWith(toolWords[entry] + u(" \"in.001\" ")));
         QCOMPARE(plain.commands[entry].words.size(), wordCounts[entry]);
+        // The input file's word is the one a tool's window is titled with.
+        QCOMPARE(plain.commands[entry].titledWord, 1);
     }
     // Folder and name are joined as they stand; only the request adds a separator.
     QCOMPARE(plain.of(Tool::Join).words.last(), u("outname"));

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +34,7 @@ private slots:
     void searchOrder();
     void terminalTitle_data();
     void terminalTitle();
+    void titleTakesTheWordByMeaning();
     void keepOpenShowsExitStatus_data();
     void keepOpenShowsExitStatus();
 
@@ -279,19 +279,19 @@ void TestConsoleLauncher::findTerminal()
     QCOMPARE(int(found->kind), kind);
 }
 
-// What "no terminal found" lists: the alternative first, then every known terminal, the X11-only
-// ones last in a Wayland session.
+// The names looked for, in order: the alternative first, then every known terminal; in a Wayland
+// session those that speak Wayland first, the X11-only ones last.
 void TestConsoleLauncher::searchOrder()
 {
-    const QStringList x11 = terminalSearchOrder(false);
-    const QStringList wayland = terminalSearchOrder(true);
-    QCOMPARE(x11.value(0), u("x-terminal-emulator"));
-    QCOMPARE(x11.value(1), u("xterm"));
-    QCOMPARE(wayland.value(0), u("x-terminal-emulator"));
-    QCOMPARE(QSet<QString>(x11.begin(), x11.end()), QSet<QString>(wayland.begin(), wayland.end()));
-    QCOMPARE(x11.size(), wayland.size());
-    QCOMPARE(wayland.mid(wayland.size() - 3), (QStringList{u("xterm"), u("urxvt"), u("rxvt")}));
-    for (const QString& name : x11.mid(1))
+    QCOMPARE(terminalSearchOrder(false),
+             (QStringList{u("x-terminal-emulator"), u("xterm"), u("konsole"), u("gnome-terminal"), u("kgx"),
+                          u("ptyxis"), u("xfce4-terminal"), u("mate-terminal"), u("terminator"), u("urxvt"),
+                          u("rxvt"), u("alacritty"), u("kitty"), u("foot")}));
+    QCOMPARE(terminalSearchOrder(true),
+             (QStringList{u("x-terminal-emulator"), u("foot"), u("kgx"), u("gnome-terminal"), u("ptyxis"),
+                          u("konsole"), u("alacritty"), u("kitty"), u("xfce4-terminal"), u("mate-terminal"),
+                          u("terminator"), u("xterm"), u("urxvt"), u("rxvt")}));
+    for (const QString& name : terminalSearchOrder(false).mid(1))
         QVERIFY2(terminalKindFor(name), qPrintable(name));
 }
 
@@ -317,6 +317,16 @@ void TestConsoleLauncher::terminalTitle()
     QFETCH(QString, file);
     QFETCH(QString, title);
     QCOMPARE(quarnel::terminalTitle(tool, file), title);
+}
+
+// A command says which of its words names the titled file: an option before it, or a command
+// without one, never titles the window.
+void TestConsoleLauncher::titleTakesTheWordByMeaning()
+{
+    QCOMPARE(quarnel::terminalTitle(CommandLine{u("text"), {u("console/sumtally"), u("--check"), u("/data/v.check")}, 2}),
+             u("sumtally: v.check"));
+    QCOMPARE(quarnel::terminalTitle(CommandLine{u("text"), {u("console/sumtally"), u("--check"), u("/data/v.check")}}),
+             u("sumtally"));
 }
 
 void TestConsoleLauncher::keepOpenShowsExitStatus_data()
@@ -360,7 +370,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
 
     const QStringList argv =
         keepOpenArgv(watched ? temp_->filePath(u("started")) : temp_->filePath(u("gone/started")), workDir, tool,
-                     QStringList{appDir_ + u("/") + tool} + awkwardArguments);
+                     u("the title"), QStringList{appDir_ + u("/") + tool} + awkwardArguments);
     QProcess shell;
     shell.start(argv.first(), argv.mid(1));
     QVERIFY(shell.waitForStarted(10000));
@@ -370,7 +380,7 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
     QVERIFY(shell.waitForFinished(10000));
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
-    const QString title = QFileInfo(tool).fileName() + u(": ") + awkwardArguments.first();
+    const QString title = u("the title");
     QCOMPARE(output, u("\x1b]0;") + title + u("\x07\n") + statusLine + u(" Press Enter to close this window. "));
     QCOMPARE(QFile::exists(temp_->filePath(u("started"))), watched);  // the front end learns it ran
     if (workDir != workDir_) {
@@ -576,15 +586,21 @@ void TestConsoleLauncher::noTerminalFound()
     const QString bin = temp_->filePath(u("empty bin"));
     QVERIFY(QDir().mkpath(bin));
     qputenv("PATH", QFile::encodeName(bin));
-    for (const bool wayland : {false, true}) {
-        if (wayland)
+    const QString x11 = u("No terminal found to run console/sumtally in; looked for x-terminal-emulator, xterm, "
+                          "konsole, gnome-terminal, kgx, ptyxis, xfce4-terminal, mate-terminal, terminator, urxvt, "
+                          "rxvt, alacritty, kitty, foot. Install one of them to see the tool at work.");
+    const QString wayland = u("No terminal found to run console/sumtally in; looked for x-terminal-emulator, foot, "
+                              "kgx, gnome-terminal, ptyxis, konsole, alacritty, kitty, xfce4-terminal, "
+                              "mate-terminal, terminator, xterm, urxvt, rxvt. Install one of them to see the tool "
+                              "at work.");
+    for (const bool inWayland : {false, true}) {
+        if (inWayland)
             qputenv("WAYLAND_DISPLAY", "wayland-77");
         else
             qputenv("DISPLAY", ":77");
         const ConsoleStart start = startInOwnConsole(CommandLine{u("text"), {u("console/sumtally")}}, appFolder());
         QCOMPARE(start.error, 0);
-        QCOMPARE(start.problem, noTerminalMessage(u("console/sumtally"), terminalSearchOrder(wayland)));
-        QVERIFY(start.problem.contains(u("x-terminal-emulator, ")));
+        QCOMPARE(start.problem, inWayland ? wayland : x11);
         QVERIFY(start.watchFolder.isEmpty());
         verifyNoChildLeft();  // nothing was started
     }
