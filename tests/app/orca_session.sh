@@ -69,9 +69,12 @@ orca_start() {
     # The bus starts the accessibility bus when asked for it (and ends it with the session).
     until_true 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 || { echo "no accessibility bus" >&2; return 1; }
-    # Orca's log, flushed at every line, so that an expectation sees what it said at once.
+    # Orca as its own launcher runs it, with two changes: its log is flushed at every line, so that
+    # an expectation sees what it said at once; and it takes no other Orca of this user for its
+    # own (it would refuse to start beside it, or end it with --replace): tests and people on this
+    # machine may run theirs meanwhile. Its process keeps the name python3.
     orca_background /usr/bin/python3 -c '
-import builtins, runpy, sys
+import builtins, sys
 log = sys.argv[1]
 real_open = builtins.open
 def line_buffered(file, mode="r", *args, **kwargs):
@@ -79,8 +82,13 @@ def line_buffered(file, mode="r", *args, **kwargs):
         return real_open(file, mode, 1)
     return real_open(file, mode, *args, **kwargs)
 builtins.open = line_buffered
-sys.argv = ["orca", "--replace", "--debug-file=" + log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")' "$orca_log"
+launcher = {"__name__": "orca_launcher", "__file__": "/usr/bin/orca"}
+with real_open("/usr/bin/orca") as source:
+    exec(compile(source.read(), "/usr/bin/orca", "exec"), launcher)
+launcher["otherOrcas"] = lambda: []
+launcher["setProcessName"] = lambda name: True
+sys.argv = ["orca", "--debug-file=" + log]
+sys.exit(launcher["main"]())' "$orca_log"
     orca_expect "Screen reader on" || return 1
 }
 

@@ -3,7 +3,7 @@
 # word and by character through a path, the speech after every file and folder dialog (focus and
 # activation back at the control that opened it), and a message box that opens while another
 # window has the keyboard read whole. See orca_session.sh for how it runs.
-#   orca_speech.sh STAGE_FOLDER
+#   orca_speech.sh STAGE_FOLDER [WALK...]    (walks: path dialogs box no-terminal; all by default)
 # Exit 77 (skipped) when Orca or what it needs is not installed.
 set -u
 source_stage=$(realpath "$1")
@@ -21,12 +21,9 @@ finish() {
     if [ "$fails" -eq 0 ]; then rm -rf "$out"; else echo "(Orca's log and the program's: $out)" >&2; fi
 }
 trap finish EXIT
-check() {  # check NAME COMMAND...: a step of a walk
-    if "$@"; then return 0; fi
-    echo "FAIL in $walk: $*" >&2
-    fails=$((fails + 1))
-    return 1
-}
+# say PATTERN: a step of a walk, which ends the walk when Orca does not say it (a program that no
+# longer answers would make every later step wait in vain).
+say() { orca_expect "$1"; }
 
 # A program folder of this run's own: choosing a skin writes its configuration there.
 stage=$out/stage
@@ -45,84 +42,97 @@ echo "xterm: Xt error: Can't open display: :77" >&2
 exit 1
 EOT
 chmod +x "$out/bin/xterm"
+# Moving through a path
+walk_path() {
+    app_start "$files/video.avi" || return 1
+    say '^Input File: text\.$' || return 1
+    say "^$files/video\.avi\.$" || return 1  # whole, to its last character
+    press End
+    press ctrl+Left; say '^avi$' || return 1
+    press ctrl+Left; say '^\.$' || return 1
+    press ctrl+Left; say '^video$' || return 1
+    press ctrl+Left; say '^/$' || return 1
+    press ctrl+Left; say '^files$' || return 1
+    press Left; say '^slash $|^slash$|^/$' || return 1
+    press Right; say '^f$' || return 1
+    press ctrl+Right; say '^iles$|^files$' || return 1
+    press Tab; say '^Choose the input file push button\.$' || return 1
+    press shift+Tab; say '^Input File: text\.$' || return 1
+    say "^$files/video\.avi" || return 1
+}
+
+# The dialogs
+walk_dialogs() {
+    app_start "$files/video.avi" || return 1
+    say "^$files/video\.avi\.$" || return 1
+    press Tab; say '^Choose the input file push button\.$' || return 1
+    press space; say '^File name: text\.$' || return 1
+    say '^video\.avi\.$' || return 1
+    press ctrl+a; xdotool type --delay 5 "$files/other.bin"; press Return
+    say '^Quarnelbox\.$' || return 1; say '^Choose the input file push button\.$' || return 1
+    press Tab; say '^Output Path \(optional\): text\.$' || return 1
+    press Tab; say '^Choose the output folder push button\.$' || return 1
+    press space; say '^Directory: text\.$' || return 1
+    press ctrl+a; xdotool type --delay 5 "$files/chosen folder/"; press Return
+    say '^Quarnelbox\.$' || return 1; say '^Choose the output folder push button\.$' || return 1
+    press shift+Tab; say "^Output Path \(optional\): text\.$" || return 1
+    say "^$files/chosen folder/?( selected)?\.$" || return 1
+    press shift+Tab shift+Tab; say '^Input File: text\.$' || return 1
+    say "^$files/other\.bin( selected)?\.$" || return 1
+    # The Compare panel, and its field's browse button.
+    press shift+Tab shift+Tab shift+Tab; say '^Compare page tab\.$' || return 1
+    press space; say 'selected' || return 1
+    press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    say '^Choose the file to compare with push button\.$' || return 1
+    press space; say '^File name: text\.$' || return 1
+    xdotool type --delay 5 "$files/video.avi"; press Return
+    say '^Quarnelbox\.$' || return 1; say '^Choose the file to compare with push button\.$' || return 1
+    press shift+Tab; say '^File to compare: text\.$' || return 1
+    say "^$files/video\.avi( selected)?\.$" || return 1
+    # The skin dialog, its file name heard whole.
+    for _ in 1 2 3 4 5 6 7; do press Tab; done
+    say '^Choose skin push button\.$' || return 1
+    press space; say '^File name: text\.$' || return 1
+    say '^skin\.txt\.$' || return 1
+    press ctrl+a; xdotool type --delay 5 "$stage/skins/midnight/skin.txt"; press Return
+    say '^Quarnelbox\.$' || return 1; say '^Choose skin push button\.$' || return 1
+}
+
+# A message box that opens while a window of the terminal has the keyboard
+walk_box() {
+    app_start "$files/video.avi" || return 1
+    say "^$files/video\.avi\.$" || return 1
+    for _ in 1 2 3 4 5 6 7 8 9; do press Tab; done
+    say '^Split push button\.$' || return 1
+    press space
+    say '^alert Quarnelbox\.$' || return 1
+    say "^The terminal $out/bin/xterm ended without starting console/pieceout \(exit status 1\): +xterm: Xt error: Can't open display: :77\.$" || return 1
+    press Return; say '^Quarnelbox\.$' || return 1; say '^Split push button\.$' || return 1
+}
+
+# No terminal
+walk_no_terminal() {
+    app_start "$files/video.avi" || return 1
+    say "^$files/video\.avi\.$" || return 1
+    for _ in 1 2 3 4 5 6 7 8 9; do press Tab; done
+    say '^Split push button\.$' || return 1
+    press space
+    say '^alert Quarnelbox\.$' || return 1
+    say '^No terminal found to run console/pieceout in; looked for x-terminal-emulator, .*, foot\. Install one of them to see the tool at work\.$' || return 1
+}
+
 orca_start || exit 1
-app_env=(PATH="$out/bin")
+walks=("${@:2}")
+[ ${#walks[@]} -gt 0 ] || walks=(path dialogs box no-terminal)
+for walk in "${walks[@]}"; do
+    app_env=(PATH="$out/bin")
+    [ "$walk" = no-terminal ] && app_env=(PATH="$out/no terminal")
+    if ! "walk_${walk//-/_}"; then
+        echo "FAIL: the walk '$walk'" >&2
+        fails=$((fails + 1))
+    fi
+    app_stop
+done
 
-walk="moving through a path"
-app_start "$files/video.avi" || exit 1
-check orca_expect '^Input File: text\.$'
-check orca_expect "^$files/video\.avi\.$"  # whole, to its last character
-press End
-press ctrl+Left; check orca_expect '^avi$'
-press ctrl+Left; check orca_expect '^\.$'
-press ctrl+Left; check orca_expect '^video$'
-press ctrl+Left; check orca_expect '^/$'
-press ctrl+Left; check orca_expect '^files$'
-press Left; check orca_expect '^slash $|^slash$|^/$'
-press Right; check orca_expect '^f$'
-press ctrl+Right; check orca_expect '^iles$|^files$'
-press Tab; check orca_expect '^Choose the input file push button\.$'
-press shift+Tab; check orca_expect '^Input File: text\.$'
-check orca_expect "^$files/video\.avi"
-app_stop
-
-walk="the dialogs"
-app_start "$files/video.avi" || exit 1
-check orca_expect "^$files/video\.avi\.$"
-press Tab; check orca_expect '^Choose the input file push button\.$'
-press space; check orca_expect '^File name: text\.$'
-check orca_expect '^video\.avi\.$'
-press ctrl+a; xdotool type --delay 5 "$files/other.bin"; press Return
-check orca_expect '^Quarnelbox\.$' && check orca_expect '^Choose the input file push button\.$'
-press Tab; check orca_expect '^Output Path \(optional\): text\.$'
-press Tab; check orca_expect '^Choose the output folder push button\.$'
-press space; check orca_expect '^Directory: text\.$'
-press ctrl+a; xdotool type --delay 5 "$files/chosen folder/"; press Return
-check orca_expect '^Quarnelbox\.$' && check orca_expect '^Choose the output folder push button\.$'
-press shift+Tab; check orca_expect "^Output Path \(optional\): text\.$"
-check orca_expect "^$files/chosen folder/?( selected)?\.$"
-press shift+Tab shift+Tab; check orca_expect '^Input File: text\.$'
-check orca_expect "^$files/other\.bin( selected)?\.$"
-# The Compare panel, and its field's browse button.
-press shift+Tab shift+Tab shift+Tab; check orca_expect '^Compare page tab\.$'
-press space; check orca_expect 'selected'
-press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-check orca_expect '^Choose the file to compare with push button\.$'
-press space; check orca_expect '^File name: text\.$'
-xdotool type --delay 5 "$files/video.avi"; press Return
-check orca_expect '^Quarnelbox\.$' && check orca_expect '^Choose the file to compare with push button\.$'
-press shift+Tab; check orca_expect '^File to compare: text\.$'
-check orca_expect "^$files/video\.avi( selected)?\.$"
-# The skin dialog, its file name heard whole.
-for _ in 1 2 3 4 5 6 7; do press Tab; done
-check orca_expect '^Choose skin push button\.$'
-press space; check orca_expect '^File name: text\.$'
-check orca_expect '^skin\.txt\.$'
-press ctrl+a; xdotool type --delay 5 "$stage/skins/midnight/skin.txt"; press Return
-check orca_expect '^Quarnelbox\.$' && check orca_expect '^Choose skin push button\.$'
-app_stop
-
-walk="a message box over another window"
-app_start "$files/video.avi" || exit 1
-check orca_expect "^$files/video\.avi\.$"
-for _ in 1 2 3 4 5 6 7 8 9; do press Tab; done
-check orca_expect '^Split push button\.$'
-press space
-check orca_expect '^alert Quarnelbox\.$'
-check orca_expect "^The terminal $out/bin/xterm ended without starting console/pieceout \(exit status 1\): +xterm: Xt error: Can't open display: :77\.$"
-press Return; check orca_expect '^Quarnelbox\.$' && check orca_expect '^Split push button\.$'
-app_stop
-
-walk="no terminal"
-app_env=(PATH="$out/no terminal")
-app_start "$files/video.avi" || exit 1
-check orca_expect "^$files/video\.avi\.$"
-for _ in 1 2 3 4 5 6 7 8 9; do press Tab; done
-check orca_expect '^Split push button\.$'
-press space
-check orca_expect '^alert Quarnelbox\.$'
-check orca_expect '^No terminal found to run console/pieceout in; looked for x-terminal-emulator, .*, foot\. Install one of them to see the tool at work\.$'
-app_stop
-
-[ "$fails" -eq 0 ] || { echo "$fails step(s) failed" >&2; exit 1; }
+[ "$fails" -eq 0 ] || { echo "$fails walk(s) failed" >&2; exit 1; }
 echo "Orca said what was expected at every step"
