@@ -335,33 +335,46 @@ void TestConsoleLauncher::keepOpenShowsExitStatus_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("workDir");  // "work": the staged one; otherwise taken as it is
     QTest::addColumn<QString>("statusLine");
-    QTest::addColumn<bool>("watched");  // the front end still waits for the started marker
+    QTest::addColumn<QString>("outcome");  // in the title once the tool has ended; empty: not run
+    QTest::addColumn<bool>("watched");     // the front end still waits for the started marker
+    QTest::addColumn<bool>("waits");       // the window closes with the script: Enter first
     QTest::newRow("tool fails") << QByteArray("3") << u("console/sumtally") << u("work")
-                                << u("console/sumtally ended with exit status 3.") << true;
+                                << u("console/sumtally ended with exit status 3.")
+                                << u("input missing or unreadable") << true << true;
     QTest::newRow("tool succeeds") << QByteArray("0") << u("console/sumtally") << u("work")
-                                   << u("console/sumtally ended with exit status 0.") << true;
+                                   << u("console/sumtally ended with exit status 0.") << u("done") << true << true;
     QTest::newRow("tool missing") << QByteArray("0") << u("console/gone") << u("work")
-                                  << u("console/gone ended with exit status 127.") << true;
+                                  << u("console/gone ended with exit status 127.") << u("exit status 127") << true
+                                  << true;
     // A folder that cannot be entered is named as such, on one line, and the tool never runs.
     QTest::newRow("working folder gone")
         << QByteArray("0") << u("console/sumtally") << u("/nonexistent/old folder")
         << u("console/sumtally was not started: cannot enter the working folder "
-             "/nonexistent/old folder.") << true;
+             "/nonexistent/old folder.") << QString() << true << true;
     QTest::newRow("working folder unknown")
         << QByteArray("0") << u("console/sumtally") << QString()
-        << u("console/sumtally was not started: cannot enter the working folder (unknown).") << true;
+        << u("console/sumtally was not started: cannot enter the working folder (unknown).") << QString() << true
+        << true;
     // The front end gave up waiting and removed its folder: the tool runs all the same.
     QTest::newRow("nobody waits any more") << QByteArray("0") << u("console/sumtally") << u("work")
-                                           << u("console/sumtally ended with exit status 0.") << false;
+                                           << u("console/sumtally ended with exit status 0.") << u("done") << false
+                                           << true;
+    // GNOME Console keeps its window: the script says so and ends.
+    QTest::newRow("window that stays") << QByteArray("5") << u("console/sumtally") << u("work")
+                                       << u("console/sumtally ended with exit status 5.") << u("checksum mismatch")
+                                       << true << false;
 }
 
-// The script a terminal runs: the tool in the given folder, then its status, then Enter.
+// The script a terminal runs: the tool in the given folder, then its status in the title and in a
+// line, then Enter (or the word that the window stays).
 void TestConsoleLauncher::keepOpenShowsExitStatus()
 {
     QFETCH(QByteArray, exitCode);
     QFETCH(QString, tool);
     QFETCH(QString, workDir);
     QFETCH(bool, watched);
+    QFETCH(bool, waits);
+    QFETCH(QString, outcome);
     stageAppFolder();
     QVERIFY(QDir::setCurrent(temp_->path()));  // the script itself must change into the folder
     qputenv("QUARNEL_STANDIN_EXIT", exitCode);
@@ -369,19 +382,33 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
         workDir = workDir_;
 
     const QStringList argv =
-        keepOpenArgv(watched ? temp_->filePath(u("started")) : temp_->filePath(u("gone/started")), workDir, tool,
-                     u("the title"), QStringList{appDir_ + u("/") + tool} + awkwardArguments);
+        keepOpenArgv(watched ? temp_->filePath(u("started")) : temp_->filePath(u("gone/started")), workDir,
+                     ToolWindow{tool, u("the title"), u("sumtally: a file"), waits},
+                     QStringList{appDir_ + u("/") + tool} + awkwardArguments);
     QProcess shell;
     shell.start(argv.first(), argv.mid(1));
     QVERIFY(shell.waitForStarted(10000));
-    QVERIFY(shell.waitForReadyRead(10000));
-    QCOMPARE(shell.state(), QProcess::Running);  // waits for Enter
-    QVERIFY(shell.write("\n") == 1);
+    QByteArray printed;
+    const QByteArray ending = waits ? "Press Enter to close this window. " : "Close this window when you have read it.\n";
+    while (!printed.endsWith(ending) && shell.waitForReadyRead(10000))
+        printed += shell.readAllStandardOutput();
+    if (waits) {
+        QCOMPARE(shell.state(), QProcess::Running);  // waits for Enter
+        QVERIFY(shell.write("\n") == 1);
+    }
     QVERIFY(shell.waitForFinished(10000));
-    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    const QString output = QString::fromUtf8(printed + shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
-    const QString title = u("the title");
-    QCOMPARE(output, u("\x1b]0;") + title + u("\x07\n") + statusLine + u(" Press Enter to close this window. "));
+    const QString before = u("\x1b]0;the title\x07");
+    QString after = u("\n") + statusLine + u(" ") + QString::fromLatin1(ending);
+    if (!outcome.isEmpty())
+        after.prepend(u("\x1b]0;the title \u2014 ") + outcome + u("\x07"));
+    if (tool == u("console/gone")) {  // the shell's own line on the missing tool comes between
+        QVERIFY2(output.startsWith(before) && output.endsWith(after), qPrintable(output));
+        QVERIFY(output.contains(u("console/gone: not found")));
+    } else {
+        QCOMPARE(output, before + after);
+    }
     QCOMPARE(QFile::exists(temp_->filePath(u("started"))), watched);  // the front end learns it ran
     if (workDir != workDir_) {
         QCOMPARE(shell.readAllStandardError(), QByteArray());  // no second, shell-worded line
