@@ -201,7 +201,21 @@ QStringList terminalArgv(const Terminal& terminal, const QStringList& inner)
 
 bool speaksWayland(TerminalKind kind)
 {
-    return kind != TerminalKind::Xterm && kind != TerminalKind::Rxvt;
+    switch (kind) {
+    case TerminalKind::Xterm:
+    case TerminalKind::Rxvt: return false;
+    case TerminalKind::Konsole:
+    case TerminalKind::GnomeTerminal:
+    case TerminalKind::GnomeConsole:
+    case TerminalKind::Ptyxis:
+    case TerminalKind::Xfce4Terminal:
+    case TerminalKind::MateTerminal:
+    case TerminalKind::Terminator:
+    case TerminalKind::Alacritty:
+    case TerminalKind::Kitty:
+    case TerminalKind::Foot: break;
+    }
+    return true;
 }
 
 bool closesWithItsCommand(TerminalKind kind)
