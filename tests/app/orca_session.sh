@@ -12,6 +12,7 @@
 orca_pids=()
 orca_heard=0           # speech lines already matched
 orca_log=$out/orca-debug.log
+orca_pid=
 orca_wait=${QUARNEL_ORCA_WAIT:-30}  # seconds an expectation waits
 
 orca_stop() {
@@ -69,6 +70,14 @@ orca_start() {
     # The bus starts the accessibility bus when asked for it (and ends it with the session).
     until_true 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 || { echo "no accessibility bus" >&2; return 1; }
+}
+
+# orca_launch [NAME]: Orca, with a log of its own (orca-NAME.log), which expectations read from its
+# start. A walk has an Orca of its own: one that asked a program ended meanwhile may wait long for
+# its answers.
+orca_launch() {
+    orca_log=$out/orca-${1:-debug}.log
+    orca_heard=0
     # Orca as its own launcher runs it, with two changes: its log is flushed at every line, so that
     # an expectation sees what it said at once; and it takes no other Orca of this user for its
     # own (it would refuse to start beside it, or end it with --replace): tests and people on this
@@ -89,7 +98,13 @@ launcher["otherOrcas"] = lambda: []
 launcher["setProcessName"] = lambda name: True
 sys.argv = ["orca", "--debug-file=" + log]
 sys.exit(launcher["main"]())' "$orca_log"
+    orca_pid=$!
     orca_expect "Screen reader on" || return 1
+}
+
+orca_quit() {
+    kill -- "-$orca_pid" 2>/dev/null
+    wait "$orca_pid" 2>/dev/null
 }
 
 # app_start ARGUMENT...: the program from its folder, with these arguments; waits for its window to

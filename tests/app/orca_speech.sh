@@ -127,11 +127,12 @@ walks=("${@:2}")
 for walk in "${walks[@]}"; do
     app_env=(PATH="$out/bin")
     [ "$walk" = no-terminal ] && app_env=(PATH="$out/no terminal")
-    if ! "walk_${walk//-/_}"; then
+    if ! orca_launch "$walk" || ! "walk_${walk//-/_}"; then
         echo "FAIL: the walk '$walk'" >&2
         fails=$((fails + 1))
     fi
     app_stop
+    orca_quit
 done
 
 [ "$fails" -eq 0 ] || { echo "$fails walk(s) failed" >&2; exit 1; }

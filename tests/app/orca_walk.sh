@@ -24,7 +24,7 @@ fi
 mkdir -p "$out"
 source "$(dirname "$0")/orca_session.sh"
 trap orca_stop EXIT
-orca_start || exit 1
+orca_start && orca_launch || exit 1
 touch "$out/video.avi"
 app_start "$out/video.avi" || exit 1
 orca_expect "video" || exit 1
