@@ -17,6 +17,7 @@ out=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-orca.XXXXXX")
 source "$(dirname "$0")/orca_session.sh"
 fails=0
 finish() {
+    [ -s "$out/terminal-window.pid" ] && kill "$(cat "$out/terminal-window.pid")" 2>/dev/null
     orca_stop
     if [ "$fails" -eq 0 ]; then rm -rf "$out"; else echo "(Orca's log and the program's: $out)" >&2; fi
 }
@@ -33,11 +34,16 @@ files=$out/files
 mkdir -p "$files/chosen folder" "$out/bin"
 head -c 3000 /dev/urandom >"$files/video.avi"
 head -c 3000 /dev/urandom >"$files/other.bin"
-# A terminal that shows a window of its own, which takes the keyboard, then fails as xterm does
-# in a Wayland session without X11.
-cat >"$out/bin/xterm" <<'EOT'
+# A terminal that shows a window of its own, which takes the keyboard and stays, and fails as
+# xterm does in a Wayland session without X11 (its window's process id in terminal-window.pid).
+cat >"$out/bin/xterm" <<EOT
 #!/bin/sh
-/usr/bin/xmessage -timeout 2 "terminal" 2>/dev/null
+/usr/bin/xmessage -timeout 120 "terminal" 2>/dev/null &
+echo \$! > "$out/terminal-window.pid"
+i=0
+until /usr/bin/xdotool search --onlyvisible --class Xmessage >/dev/null 2>&1 || [ \$i -ge 300 ]; do
+    /bin/sleep 0.1; i=\$((i + 1))
+done
 echo "xterm: Xt error: Can't open display: :77" >&2
 exit 1
 EOT
@@ -108,6 +114,7 @@ walk_box() {
     say '^alert Quarnelbox\.$' || return 1
     say "^The terminal $out/bin/xterm ended without starting console/pieceout \(exit status 1\): +xterm: Xt error: Can't open display: :77\.$" || return 1
     press Return; say '^Quarnelbox\.$' || return 1; say '^Split push button\.$' || return 1
+    kill "$(cat "$out/terminal-window.pid")"
 }
 
 # No terminal
