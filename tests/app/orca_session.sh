@@ -15,13 +15,25 @@ orca_log=$out/orca-debug.log
 orca_pid=
 orca_wait=${QUARNEL_ORCA_WAIT:-30}  # seconds an expectation waits
 
+# end_group PID: ends the process group that PID leads, forcibly when it is still there after
+# ten seconds (Orca may be waiting on a program that has gone).
+end_group() {
+    kill -- "-$1" 2>/dev/null || kill "$1" 2>/dev/null || return 0
+    until_true 10 ended "$1" || kill -KILL -- "-$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# ended PID: the process has ended (it may wait to be reaped).
+ended() {
+    local state
+    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null) || return 0
+    [ "${state%% *}" = Z ]
+}
+
 orca_stop() {
     local pid
     for pid in "${orca_pids[@]}"; do
-        kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null
-    done
-    for pid in "${orca_pids[@]}"; do
-        wait "$pid" 2>/dev/null
+        end_group "$pid"
     done
     orca_pids=()
 }
@@ -67,7 +79,10 @@ orca_start() {
     export DISPLAY=:$(tr -dc 0-9 <"$out/display")
     orca_background openbox
     until_true 30 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || { echo "no window manager" >&2; return 1; }
-    # The bus starts the accessibility bus when asked for it (and ends it with the session).
+    # The bus starts the accessibility bus when asked for it (and ends it with the session), in this
+    # run's folders: elsewhere it would share its socket with every other session of this user.
+    dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
+        DISPLAY || { echo "cannot set the session bus's environment" >&2; return 1; }
     until_true 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 || { echo "no accessibility bus" >&2; return 1; }
 }
@@ -103,8 +118,7 @@ sys.exit(launcher["main"]())' "$orca_log"
 }
 
 orca_quit() {
-    kill -- "-$orca_pid" 2>/dev/null
-    wait "$orca_pid" 2>/dev/null
+    end_group "$orca_pid"
 }
 
 # app_start ARGUMENT...: the program from its folder, with these arguments; waits for its window to
@@ -116,12 +130,11 @@ app_start() {
     until_true "$orca_wait" xdotool search --onlyvisible --name '^Quarnelbox$' >/dev/null 2>&1 ||
         { echo "the window did not show" >&2; return 1; }
     app_window=$(xdotool search --onlyvisible --name '^Quarnelbox$' | head -1)
-    until_true "$orca_wait" xdotool windowactivate --sync "$app_window" >/dev/null 2>&1
+    until_true "$orca_wait" timeout 5 xdotool windowactivate --sync "$app_window" >/dev/null 2>&1
 }
 
 app_stop() {
-    kill -- "-$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
+    end_group "$app_pid"
 }
 
 # press KEY...: each key as xdotool names it, to the window that has the keyboard focus.
