@@ -36,7 +36,7 @@ const char alternativeName[] = "x-terminal-emulator";
 //
 // The tool runs on a terminal of script(1)'s (util-linux), which keeps a copy of what it prints:
 // the tool still sees a terminal (its progress line, its questions), and its last line, its
-// summary or its error, is the notice's text. The words reach it through the environment (script
+// summary or its error (after the prompt of a question left unanswered), is the notice's text. The words reach it through the environment (script
 // takes one command string: nothing is put into it), and SHELL, which script runs that string
 // with, is the user's again for the tool. Without script(1) the tool runs as it is.
 //
@@ -59,7 +59,7 @@ if [ -n "$dir" ] && cd -- "$dir" 2>/dev/null; then
     SHELL=/bin/sh script -qefc 'i=$QUARNEL_WORDS; set --; while [ "$i" -gt 0 ]; do eval "set -- \"\${QUARNEL_WORD_$i}\" \"\$@\""; unset "QUARNEL_WORD_$i"; i=$((i - 1)); done; unset QUARNEL_WORDS; if [ -n "${QUARNEL_SHELL+set}" ]; then SHELL=$QUARNEL_SHELL; else unset SHELL; fi; unset QUARNEL_SHELL; exec "$@"' "$log"
     status=$?
     esc=$(printf '\033')
-    said=$(sed -n -e '/^Script done on /{x;p;q;}' -e '/\r$/!d' -e 's/\r$//' -e 's/.*\r//' -e "s/$esc\[K//g" -e '/[^[:space:]]/h' "$log" 2>/dev/null)
+    said=$(sed -n -e '/^Script done on /{x;p;q;}' -e '/\r$/!d' -e 's/\r$//' -e 's/.*\r//' -e "s/$esc\[K//g" -e 's/^.*\[y\/N\] \(..*\)$/\1/' -e '/[^[:space:]]/h' "$log" 2>/dev/null)
     rm -f -- "$log"
   else
     "$@"

@@ -61,7 +61,8 @@ walk_path() {
     press ctrl+Left; say '^files$' || return 1
     press Left; say '^slash $|^slash$|^/$' || return 1
     press Right; say '^f$' || return 1
-    press ctrl+Right; say '^iles$|^files$' || return 1
+    # Orca says what the caret moved over, or the separator it stopped after: its choice.
+    press ctrl+Right; say '^(f?iles/?|/)$' || return 1
     press Tab; say '^Choose the input file push button\.$' || return 1
     press shift+Tab; say '^Input File: text\.$' || return 1
     say "^$files/video\.avi( selected)?\.$" || return 1  # whole, to its last character

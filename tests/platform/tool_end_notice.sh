@@ -88,7 +88,7 @@ fi
 start sumtally "$scratch/work/$data" Y "$scratch/work/sums.check"
 if next_notice; then
     expect summary '^sumtally: \\data\\tfile\.bin — existing output not replaced$'
-    expect body '^sumtally: .*sums\.check exists; not replaced' 'Exit status 6: an existing output was not replaced'
+    expect body '^sumtally: [^[]*sums\.check exists; not replaced' 'Exit status 6: an existing output was not replaced'
 fi
 # A failure: the tool's error line and what its status means.
 start sumtally "$scratch/work/gone.bin" N
