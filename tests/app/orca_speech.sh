@@ -3,10 +3,11 @@
 # word and by character through a path, the speech after every file and folder dialog (focus and
 # activation back at the control that opened it), and a message box that opens while another
 # window has the keyboard read whole. See orca_session.sh for how it runs.
-#   orca_speech.sh STAGE_FOLDER [WALK...]    (walks: path dialogs box no-terminal; all by default)
+#   orca_speech.sh STAGE_FOLDER SPLIT_TOOL [WALK...]    (walks: path dialogs box no-terminal; all by
+#   default; SPLIT_TOOL the program name of the split and join tool)
 # Exit 77 (skipped) when Orca or what it needs is not installed.
 set -u
-source_stage=$(realpath "$1")
+source_stage=$(realpath "$1") split_tool=$2
 for program in orca Xvfb openbox xdotool xmessage dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     command -v "$program" >/dev/null || { echo "SKIP: $program is not installed (scripts/setup-deps)"; exit 77; }
 done
@@ -113,7 +114,7 @@ walk_box() {
     say '^Split push button\.$' || return 1
     press space
     say '^alert Quarnelbox\.$' || return 1
-    say "^The terminal $out/bin/xterm ended without starting console/pieceout \(exit status 1\): +xterm: Xt error: Can't open display: :77\.$" || return 1
+    say "^The terminal $out/bin/xterm ended without starting console/$split_tool \(exit status 1\): +xterm: Xt error: Can't open display: :77\.$" || return 1
     press Return; say '^Quarnelbox\.$' || return 1; say '^Split push button\.$' || return 1
     kill "$(cat "$out/terminal-window.pid")"
 }
@@ -126,11 +127,11 @@ walk_no_terminal() {
     say '^Split push button\.$' || return 1
     press space
     say '^alert Quarnelbox\.$' || return 1
-    say '^No terminal found to run console/pieceout in; looked for x-terminal-emulator, .*, foot\. Install one of them to see the tool at work\.$' || return 1
+    say "^No terminal found to run console/$split_tool in; looked for x-terminal-emulator, .*, foot\\. Install one of them to see the tool at work\\.\$" || return 1
 }
 
 orca_start || exit 1
-walks=("${@:2}")
+walks=("${@:3}")
 [ ${#walks[@]} -gt 0 ] || walks=(path dialogs box no-terminal)
 for walk in "${walks[@]}"; do
     app_env=(PATH="$out/bin")

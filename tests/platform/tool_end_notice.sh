@@ -4,9 +4,9 @@
 # a terminal does, send a desktop notification through gdbus when they end, received here by a
 # notification service of the test's own on a session bus of its own; the terminal's title shows
 # the outcome too. A success, a refusal, a failure and a tool killed; then no service at all.
-#   tool_end_notice.sh LAUNCH_PROBE CONSOLE_FOLDER
+#   tool_end_notice.sh LAUNCH_PROBE CONSOLE_FOLDER CHECKSUM_TOOL
 set -uo pipefail
-probe=$(realpath "$1") console_folder=$(realpath "$2")
+probe=$(realpath "$1") console_folder=$(realpath "$2") checksum=$3
 for program in dbus-run-session gdbus script; do
     command -v "$program" >/dev/null || { echo "SKIP: $program is not installed (scripts/setup-deps)"; exit 77; }
 done
@@ -77,33 +77,33 @@ data=$'data\tfile.bin'  # a name the tools show escaped: \data\tfile.bin
 head -c 200000 /dev/urandom >"$scratch/work/$data"
 
 # A success: the tool's summary line.
-start sumtally "$scratch/work/$data" Y "$scratch/work/sums.check"
+start "$checksum" "$scratch/work/$data" Y "$scratch/work/sums.check"
 if next_notice; then
-    expect summary '^sumtally: \\data\\tfile\.bin — done$'
-    expect body '^sumtally: 195 KiB checked in .*, saved to .*/sums\.check$|^sumtally: .* checked in .*sums\.check$'
+    expect summary "^$checksum: \\\\data\\\\tfile\\.bin — done\$"
+    expect body "^$checksum: .* checked in .*, saved to .*/sums\\.check\$"
     expect app '^Quarnelbox$'
     expect icon '^io\.github\.quarnelbox\.Quarnelbox$'
 fi
 # A refusal: the output is there, and nobody answers the question.
-start sumtally "$scratch/work/$data" Y "$scratch/work/sums.check"
+start "$checksum" "$scratch/work/$data" Y "$scratch/work/sums.check"
 if next_notice; then
-    expect summary '^sumtally: \\data\\tfile\.bin — existing output not replaced$'
-    expect body '^sumtally: [^[]*sums\.check exists; not replaced' 'Exit status 6: an existing output was not replaced'
+    expect summary "^$checksum: \\\\data\\\\tfile\\.bin — existing output not replaced\$"
+    expect body "^$checksum: [^[]*sums\\.check exists; not replaced" 'Exit status 6: an existing output was not replaced'
 fi
 # A failure: the tool's error line and what its status means.
-start sumtally "$scratch/work/gone.bin" N
+start "$checksum" "$scratch/work/gone.bin" N
 if next_notice; then
-    expect summary '^sumtally: gone\.bin — input missing or unreadable$'
-    expect body '^sumtally: .*/gone\.bin: No such file or directory' 'Exit status 3: an input is missing, unreadable'
+    expect summary "^$checksum: gone\\.bin — input missing or unreadable\$"
+    expect body "^$checksum: .*/gone\\.bin: No such file or directory" 'Exit status 3: an input is missing, unreadable'
 fi
 # A tool killed while it works: a large file with holes takes it a while.
 truncate -s 30G "$scratch/work/large.bin"
-start sumtally "$scratch/work/large.bin" N &
+start "$checksum" "$scratch/work/large.bin" N &
 starter=$!
 tool_pid() {  # the tool of this test's program folder, when it runs
     local proc
     for proc in /proc/[0-9]*; do
-        [[ "$(tr '\0' ' ' 2>/dev/null <"$proc/cmdline")" == "$program/console/sumtally $scratch/work/large.bin "* ]] &&
+        [[ "$(tr '\0' ' ' 2>/dev/null <"$proc/cmdline")" == "$program/console/$checksum $scratch/work/large.bin "* ]] &&
             { echo "${proc#/proc/}"; return 0; }
     done
     return 1
@@ -115,12 +115,12 @@ else
 fi
 wait "$starter"
 if next_notice; then
-    expect summary '^sumtally: large\.bin — killed \(signal KILL\)$'
+    expect summary "^$checksum: large\\.bin — killed \\(signal KILL\\)\$"
     expect body 'Exit status 137: the tool was ended by the signal KILL before it was done'
 fi
 # No notification service: the tool runs and its window ends as before.
 kill "${pids[0]}" && wait "${pids[0]}" 2>/dev/null
-start sumtally "$scratch/work/$data" N
+start "$checksum" "$scratch/work/$data" N
 grep -q "^started$" "$scratch/probe.log" || fail "the tool did not start without a notification service"
 [ ! -e "$scratch/notices/notice-$((notices + 1)).json" ] || fail "a notification without the service"
 

@@ -1,6 +1,7 @@
 #include "paths/file_name_bytes.h"
 #include "platform/console_launcher.h"
 #include "platform/terminal_command.h"
+#include "tests/common/tool_names.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using namespace quarnel;
+using quarnel::testing::withToolNames;
 
 Q_DECLARE_METATYPE(quarnel::TerminalKind)
 
@@ -35,6 +37,7 @@ private slots:
     void terminalTitle_data();
     void terminalTitle();
     void titleTakesTheWordByMeaning();
+    void toolWindowTexts();
     void keepOpenShowsExitStatus_data();
     void keepOpenShowsExitStatus();
 
@@ -327,6 +330,23 @@ void TestConsoleLauncher::titleTakesTheWordByMeaning()
              u("sumtally: v.check"));
     QCOMPARE(quarnel::terminalTitle(CommandLine{u("text"), {u("console/sumtally"), u("--check"), u("/data/v.check")}}),
              u("sumtally"));
+}
+
+// What a tool's window tells: its title (a control character a replacement mark), its notice's
+// start (the file's name as the tools show it, escaped), and whether the script waits for Enter.
+void TestConsoleLauncher::toolWindowTexts()
+{
+    const QString tool = withToolNames(u("console/{checksum}"));
+    const CommandLine command{u("text"), {tool, u("/data/a\tb.bin"), u("N")}, 1};
+    QCOMPARE(toolWindow(command, TerminalKind::Xterm),
+             (ToolWindow{tool, withToolNames(u("{checksum}: a\uFFFDb.bin")), withToolNames(u("{checksum}: \\a\\tb.bin")),
+                         true}));
+    QCOMPARE(toolWindow(command, TerminalKind::GnomeConsole).waitsForEnter, false);
+    const CommandLine untitled{u("text"), {tool, u("--check"), u("x.check")}};
+    QCOMPARE(toolWindow(untitled, TerminalKind::Foot),
+             (ToolWindow{tool, withToolNames(u("{checksum}")), withToolNames(u("{checksum}")), true}));
+    QVERIFY(exitStatusTable().startsWith(withToolNames(u("0\tdone\tdone ({compare}: the files are identical"))));
+    QVERIFY(exitStatusTable().contains(u("\n6\texisting output not replaced\tan existing output was not replaced")));
 }
 
 void TestConsoleLauncher::keepOpenShowsExitStatus_data()
