@@ -8,6 +8,7 @@
 #include "skins/skin_selection.h"
 #include "widgets/dropped_file.h"
 #include "widgets/png_picture.h"
+#include "widgets/window_palette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +81,7 @@ MainWindow::MainWindow(PlatformServices& services, const QStringList& arguments,
     designFont.setPixelSize(10);
     setFont(designFont);
     form_.setupUi(this);
+    setPalette(lightWindowPalette(palette()));
     move(128, 32);
     for (BrowseEdit* edit :
          {static_cast<BrowseEdit*>(form_.FileNameEdit1), static_cast<BrowseEdit*>(form_.DirectoryEdit1)})

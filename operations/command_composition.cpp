@@ -25,6 +25,12 @@ CommandLineBuilder& CommandLineBuilder::quoted(const QString& text)
     return *this;
 }
 
+CommandLineBuilder& CommandLineBuilder::titledFile(const QString& text)
+{
+    line_.titledWord = line_.words.size();
+    return quoted(text);
+}
+
 CommandLineBuilder& CommandLineBuilder::bare(const QString& text)
 {
     line_.text += QLatin1Char(' ') + text;

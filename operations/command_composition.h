@@ -23,6 +23,8 @@ struct OptionValues {
 struct CommandLine {
     QString text;
     QStringList words;
+    // Which word names the file that the tool's window is titled with (its input), or -1.
+    qsizetype titledWord = -1;
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
@@ -34,6 +36,8 @@ public:
 
     // Double quotes around the text, nothing escaped; one word for the tool.
     CommandLineBuilder& quoted(const QString& text);
+    // A quoted word that names the file the tool's window is titled with.
+    CommandLineBuilder& titledFile(const QString& text);
     // Inserted unchanged; the tool sees it split at blanks, and an empty one not at all.
     CommandLineBuilder& bare(const QString& text);
     CommandLine take();

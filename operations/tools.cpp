@@ -49,7 +49,7 @@ void checksumOptions(const RadioChoices& radios, FieldTexts& fields, OptionValue
 
 void checksumArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options)
 {
-    line.quoted(fields.inputFile).bare(options.saveFlag);
+    line.titledFile(fields.inputFile).bare(options.saveFlag);
     if (options.saveFlag == QLatin1String("Y"))
         line.quoted(outputPath(fields));
 }
@@ -77,7 +77,7 @@ void compareOptions(const RadioChoices& radios, FieldTexts&, OptionValues& optio
 
 void compareArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options)
 {
-    line.quoted(fields.inputFile).quoted(fields.compareWith).bare(options.compareMode).bare(options.saveFlag);
+    line.titledFile(fields.inputFile).quoted(fields.compareWith).bare(options.compareMode).bare(options.saveFlag);
 }
 
 // --- Join ---
@@ -93,7 +93,7 @@ void joinOptions(const RadioChoices&, FieldTexts&, OptionValues&) {}
 
 void joinArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues&)
 {
-    line.quoted(fields.inputFile).quoted(outputPath(fields));
+    line.titledFile(fields.inputFile).quoted(outputPath(fields));
 }
 
 // --- Split ---
@@ -111,7 +111,7 @@ void splitOptions(const RadioChoices& radios, FieldTexts&, OptionValues& options
 
 void splitArguments(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options)
 {
-    line.quoted(fields.inputFile)
+    line.titledFile(fields.inputFile)
         .bare(fields.chunkSize)
         .bare(options.sizeUnitLetter)
         .bare(options.saveFlag)

@@ -75,7 +75,8 @@ struct ToolDescriptor {
     void (*defaultName)(FieldTexts& fields, const QString& inputName, const QDateTime& now);
     // Sets the option values from the radio groups; may empty the output fields.
     void (*options)(const RadioChoices& radios, FieldTexts& fields, OptionValues& options);
-    // Adds the tool's arguments to its command line, after the tool word.
+    // Adds the tool's arguments to its command line, after the tool word; the input file's word is
+    // the titled one (CommandLineBuilder::titledFile), so an option never titles a window.
     void (*arguments)(CommandLineBuilder& line, const FieldTexts& fields, const OptionValues& options);
 };
 

@@ -219,7 +219,7 @@ ConsoleStart startInOwnConsole(const CommandLine& command, const QString& progra
     const QStringList argv = watchedTerminalArgv(
         watchFolder,
         terminalArgv(*terminal, keepOpenArgv(watchFolder + QStringLiteral("/started"), currentFolder(),
-                                             command.words.first(), toolWords)));
+                                             toolWindow(command, terminal->kind), toolWords)));
     ConsoleStart start{spawnDetached("/bin/sh", ExecArgs(argv), "/"), {}, terminal->program, watchFolder};
     if (start.error != 0) {
         QDir(watchFolder).removeRecursively();

@@ -1,6 +1,8 @@
 // Which terminal emulator to start a console tool in, and the argument vector it needs.
 #pragma once
 
+#include "operations/command_composition.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,20 +43,41 @@ QStringList terminalArgv(const Terminal& terminal, const QStringList& inner);
 
 // Whether the terminal can open its window in a Wayland session without X11.
 bool speaksWayland(TerminalKind kind);
+// Whether the terminal closes its window when the command in it ends. GNOME Console keeps it,
+// read-only, with what the command printed.
+bool closesWithItsCommand(TerminalKind kind);
 
 // The terminal window's title: the file names of the tool and of `file` (its input),
 // "pieceout: video.avi". Control characters and bytes that are not text (in a name that is not
 // UTF-8) show as U+FFFD, so no name can end the title's escape sequence or drive the terminal.
 QString terminalTitle(const QString& toolName, const QString& file);
+// The title of the command's window: its tool and the word that it says names its file.
+QString terminalTitle(const CommandLine& command);
 
-// `sh -c <fixed script>` that first titles the window (terminalTitle of the tool and its first
-// argument) and makes the file `startedMarker` (so the front end learns that the terminal runs
-// it), then runs the tool in the working directory, shows its exit status under `toolName` and
-// waits for Enter so the window stays readable. When the directory cannot be entered, the tool is
-// not run and one line says so. The marker, the directory, the name, the title and the words are
-// positional parameters: nothing is ever put into the script text.
+// What the window of a tool shows and tells of it.
+struct ToolWindow {
+    QString toolName;    // the tool's word, as the window's lines name it ("console/sumtally")
+    QString title;       // the window's title while the tool runs (terminalTitle)
+    QString notice;      // the notification's start: the tool and its file as the tools show
+                         // names ("sumtally: video.avi")
+    bool waitsForEnter;  // the window closes as the script ends, so the script waits for Enter
+    friend bool operator==(const ToolWindow&, const ToolWindow&) = default;
+};
+ToolWindow toolWindow(const CommandLine& command, TerminalKind kind);
+
+// Every exit status of the tools, a line each: the status, a tab, its brief words, a tab, what it
+// means (console/cli/errors.h).
+QString exitStatusTable();
+
+// `sh -c <fixed script>` that first titles the window and makes the file `startedMarker` (so the
+// front end learns that the terminal runs it), then runs the tool in the working directory and,
+// once it has ended, titles the window with the outcome, sends a desktop notification of it and
+// shows the exit status under the tool's name; then it waits for Enter where the window would
+// close with it, or says that the window may be closed. When the directory cannot be entered, the
+// tool is not run and one line says so. Everything it is given is a positional parameter:
+// nothing is ever put into the script text.
 QStringList keepOpenArgv(const QString& startedMarker, const QString& workingDirectory,
-                         const QString& toolName, const QStringList& toolWords);
+                         const ToolWindow& window, const QStringList& toolWords);
 
 // `sh -c <fixed script>` that runs the terminal (`terminalArgv`) with its error output kept in
 // `<watchFolder>/terminal-errors` and, once the terminal has ended, its exit status in

@@ -1,5 +1,6 @@
 #include "widgets/screen_reader.h"
 
+#include "widgets/line_edit_text.h"
 #include "widgets/picture.h"
 
 #include <QAccessible>
@@ -61,6 +62,9 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::PageTabList);
     if (className == QLatin1String("quarnel::PictureButton"))
         return new PageTabInterface(static_cast<PictureButton*>(widget));
+    // Every line edit of the program, the dialogs' too; asked before Qt's own, which it replaces.
+    if (className == QLatin1String("QLineEdit"))
+        return lineEditTextInterface(static_cast<QLineEdit*>(widget));
     return nullptr;
 }
 

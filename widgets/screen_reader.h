@@ -1,7 +1,7 @@
 // How our own controls describe themselves to screen readers, beyond what Qt gives any widget:
 // a Picture is a graphic, not a control; a TabStrip is a page-tab list, and each picture button
 // (the program has them only in its strip) a page tab whose selected state tells which panel is
-// shown.
+// shown; a line edit answers what a screen reader asks of its text itself (line_edit_text.h).
 #pragma once
 
 #include <QFrame>

@@ -1,5 +1,7 @@
 #include "console/cli/console_io.h"
 
+#include "common/console_tools.h"
+
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/files/wide_path.h"
@@ -198,6 +200,14 @@ void hold_own_console(const char *name, int status)
         !stdin_is_terminal())
         return;
     std::fflush(stdout);
+    // Wherever the focus is, the taskbar shows that the tool has ended, and the title how.
+    std::string outcome = "exit status " + std::to_string(status);
+    for (const ExitStatusRow &row : kExitStatuses)
+        if (row.code == status)
+            outcome = with_tool_words(row.brief, console_tool_name(ConsoleTool::Compare), "--check");
+    SetConsoleTitleW(wide_path(std::string(name) + " \xe2\x80\x94 " + outcome).c_str());
+    FLASHWINFO flash{sizeof flash, window, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
     std::string line = "\n";
     line += name;
     line += " ended with exit status " + std::to_string(status) + ". Press Enter to close this window. ";

@@ -91,8 +91,8 @@ inline QWidget* shownPanel(const MainWindow& form)
 {
     QWidget* shown = nullptr;
     const WindowControls ui = controls(form);
-    for (QWidget* panel : {static_cast<QWidget*>(ui.PanelSplitFile), static_cast<QWidget*>(ui.PanelJoinFiles),
-                           static_cast<QWidget*>(ui.PanelChecksumFile), static_cast<QWidget*>(ui.PanelCompareFiles)}) {
+    for (Tool tool : kTools) {
+        QWidget* panel = ui.panel(tool);
         if (panel != nullptr && !panel->isHidden()) {  // a panel not built yet is not shown
             if (shown)
                 return nullptr;

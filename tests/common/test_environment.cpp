@@ -28,9 +28,14 @@ class TestEnvironment {
 public:
     TestEnvironment()
     {
+        // A test that a virtual display was started for (under xvfb-run) says so, and keeps it.
+        const bool onVirtualDisplay = qEnvironmentVariableIsSet("QUARNEL_TEST_VIRTUAL_DISPLAY");
+        const QByteArray display = qgetenv("DISPLAY");
         qputenv("QT_QPA_PLATFORM", "offscreen");
         for (const char* name : kCleared)
             qunsetenv(name);
+        if (onVirtualDisplay)
+            qputenv("DISPLAY", display);
 #ifndef Q_OS_WIN
         if (!home_.isValid()) {
             std::fprintf(stderr, "test environment: no temporary home folder: %s\n",

@@ -1,7 +1,9 @@
 // The environment every test program runs in, set in one place before its main() starts
 // (test_environment.cpp, linked into each QtTest program by quarnel_add_qtest):
 //   - the display platform: QT_QPA_PLATFORM=offscreen, no DISPLAY, WAYLAND_DISPLAY or
-//     QT_SCALE_FACTOR, so no test reaches a real display or takes the caller's scale;
+//     QT_SCALE_FACTOR, so no test reaches a real display or takes the caller's scale (a test
+//     started under xvfb-run with QUARNEL_TEST_VIRTUAL_DISPLAY set keeps that DISPLAY, and
+//     chooses its platform itself);
 //   - a home of the program's own, removed at its end: HOME and XDG_CONFIG_HOME, XDG_DATA_HOME,
 //     XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR in it, so no test reads or writes the
 //     caller's files;

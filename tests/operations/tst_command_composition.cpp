@@ -200,10 +200,14 @@ void TestCommandComposition::allEntriesEachTime()
     const Composition plain = composeCommandLines(fields, options, profile);
     QTEST(plain.executableFileName, "executable");
     const QList<int> wordCounts{4, 5, 3, 6};
-    for (int entry = 0; entry < 4; ++entry) {
+    QCOMPARE(qsizetype(plain.commands.size()), toolWords.size());  // one entry a tool
+    QCOMPARE(qsizetype(plain.commands.size()), wordCounts.size());
+    for (int entry = 0; entry < int(plain.commands.size()); ++entry) {
         QCOMPARE(plain.commands[entry].words.value(0), toolWords[entry]);
         QVERIFY(plain.commands[entry].text.startsWith(toolWords[entry] + u(" \"in.001\" ")));
         QCOMPARE(plain.commands[entry].words.size(), wordCounts[entry]);
+        // The input file's word is the one a tool's window is titled with.
+        QCOMPARE(plain.commands[entry].titledWord, 1);
     }
     // Folder and name are joined as they stand; only the request adds a separator.
     QCOMPARE(plain.of(Tool::Join).words.last(), u("outname"));

@@ -37,7 +37,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     PrintingServices services(nullptr, arguments[2]);
-    const quarnel::CommandLine command{arguments.mid(3).join(QLatin1Char(' ')), arguments.mid(3)};
+    // The first argument is the input file, as in the window's command lines.
+    const quarnel::CommandLine command{arguments.mid(3).join(QLatin1Char(' ')), arguments.mid(3),
+                                       arguments.size() > 4 ? 1 : -1};
     try {
         services.startConsoleTool(command);
         std::printf("started\n");

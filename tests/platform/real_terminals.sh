@@ -5,8 +5,46 @@
 # is told so in a message box.
 #   real_terminals.sh LAUNCH_PROBE CONSOLE_FOLDER CHECKSUM_TOOL
 set -uo pipefail
+
+# --after NAME COMMAND...: runs the command (the probe), then tells whether the tool's window ends
+# as its last line says, while the session bus that its terminal lives on is still there. xterm
+# closes its window with its command: the script waits for Enter, and Enter closes it. GNOME
+# Console keeps it: the script says so and ends, and the window stays. Both show the outcome in
+# their title once the tool has ended.
+if [ "${1:-}" = --after ]; then
+    name=$2
+    shift 2
+    "$@"
+    status=$?
+    until_true() {
+        local deadline=$((SECONDS + $1))
+        shift
+        until "$@"; do
+            [ "$SECONDS" -lt "$deadline" ] || return 1
+            sleep 0.1
+        done
+    }
+    titled() { xdotool search --name "^sumtally: data.bin — done\$" 2>/dev/null | head -1; }
+    window_gone() { [ -z "$(titled)" ]; }
+    script_ended() { ! pgrep -f "^/bin/sh -c started=.*$QUARNEL_TOOL_PATH" >/dev/null; }
+    if ! until_true 30 test -n "$(titled)"; then
+        echo "end: FAIL: no window titled with the outcome"
+    elif [[ $name == *xterm ]]; then
+        xdotool windowfocus --sync "$(titled)" >/dev/null 2>&1  # no window manager here
+        xdotool key Return  # xterm takes no keys sent to a window
+        until_true 30 window_gone && echo "end: ok: Enter closed the window, as it said" ||
+            echo "end: FAIL: the window stayed after Enter"
+    elif ! until_true 30 script_ended; then
+        echo "end: FAIL: the script in the window did not end"
+    elif [ -n "$(titled)" ]; then
+        echo "end: ok: the window stays after the tool, as it said"
+    else
+        echo "end: FAIL: the window closed by itself"
+    fi
+    exit "$status"
+fi
 probe=$(realpath "$1") console_folder=$(realpath "$2") checksum=$3
-for program in xvfb-run dbus-run-session kgx xterm weston; do
+for program in xvfb-run dbus-run-session kgx xterm weston xdotool; do
     command -v "$program" >/dev/null || { echo "SKIP: $program is not installed (scripts/setup-deps)"; exit 77; }
 done
 fails=0
@@ -38,15 +76,22 @@ run_case() {
     local name=$1 terminals=$2 expect=$3
     shift 3
     local out="$scratch/$name.check"
+    local after=()
+    [ "$expect" = ran ] && [ -n "${QUARNEL_TERMINALS_X11:-}" ] && after=(bash "$(realpath "$0")" --after "$name")
     (cd "$scratch" && env "$@" PATH="$scratch/bin-$terminals:/usr/bin:/bin" QUARNEL_PROBE_UNTIL="$out" \
-        timeout 90 dbus-run-session -- env PATH="$scratch/bin-$terminals" \
-        "$probe" 45 "$program" "console/$checksum" "$scratch/data.bin" Y "$out") \
+        QUARNEL_TOOL_PATH="$program/console/$checksum" timeout 120 dbus-run-session -- "${after[@]}" \
+        env PATH="$scratch/bin-$terminals" "$probe" 45 "$program" "console/$checksum" "$scratch/data.bin" Y "$out") \
         >"$scratch/$name.log" 2>"$scratch/$name.err"
     local said
     said=$(sed -n 's/^message: //p' "$scratch/$name.log")
     if [ "$expect" = ran ]; then
         if [ -s "$out" ] && [ -z "$said" ]; then
             pass "$name: the tool ran in the terminal"
+            [ ${#after[@]} -eq 0 ] || if grep -q '^end: ok: ' "$scratch/$name.log"; then
+                pass "$name: $(sed -n 's/^end: ok: //p' "$scratch/$name.log")"
+            else
+                fail "$name: $(sed -n 's/^end: FAIL: //p' "$scratch/$name.log")"
+            fi
         else
             fail "$name: no checksum file; said: $(cat "$scratch/$name.log") $(tail -n 5 "$scratch/$name.err")"
         fi

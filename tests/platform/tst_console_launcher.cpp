@@ -2,13 +2,13 @@
 #include "platform/console_launcher.h"
 #include "platform/terminal_command.h"
 #include "tests/common/test_environment.h"
+#include "tests/common/tool_names.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +20,7 @@
 
 using namespace quarnel;
 using quarnel::testing::restoreTestEnvironment;
+using quarnel::testing::withToolNames;
 
 Q_DECLARE_METATYPE(quarnel::TerminalKind)
 
@@ -37,6 +38,8 @@ private slots:
     void searchOrder();
     void terminalTitle_data();
     void terminalTitle();
+    void titleTakesTheWordByMeaning();
+    void toolWindowTexts();
     void keepOpenShowsExitStatus_data();
     void keepOpenShowsExitStatus();
 
@@ -270,19 +273,19 @@ void TestConsoleLauncher::findTerminal()
     QCOMPARE(int(found->kind), kind);
 }
 
-// What "no terminal found" lists: the alternative first, then every known terminal, the X11-only
-// ones last in a Wayland session.
+// The names looked for, in order: the alternative first, then every known terminal; in a Wayland
+// session those that speak Wayland first, the X11-only ones last.
 void TestConsoleLauncher::searchOrder()
 {
-    const QStringList x11 = terminalSearchOrder(false);
-    const QStringList wayland = terminalSearchOrder(true);
-    QCOMPARE(x11.value(0), u("x-terminal-emulator"));
-    QCOMPARE(x11.value(1), u("xterm"));
-    QCOMPARE(wayland.value(0), u("x-terminal-emulator"));
-    QCOMPARE(QSet<QString>(x11.begin(), x11.end()), QSet<QString>(wayland.begin(), wayland.end()));
-    QCOMPARE(x11.size(), wayland.size());
-    QCOMPARE(wayland.mid(wayland.size() - 3), (QStringList{u("xterm"), u("urxvt"), u("rxvt")}));
-    for (const QString& name : x11.mid(1))
+    QCOMPARE(terminalSearchOrder(false),
+             (QStringList{u("x-terminal-emulator"), u("xterm"), u("konsole"), u("gnome-terminal"), u("kgx"),
+                          u("ptyxis"), u("xfce4-terminal"), u("mate-terminal"), u("terminator"), u("urxvt"),
+                          u("rxvt"), u("alacritty"), u("kitty"), u("foot")}));
+    QCOMPARE(terminalSearchOrder(true),
+             (QStringList{u("x-terminal-emulator"), u("foot"), u("kgx"), u("gnome-terminal"), u("ptyxis"),
+                          u("konsole"), u("alacritty"), u("kitty"), u("xfce4-terminal"), u("mate-terminal"),
+                          u("terminator"), u("xterm"), u("urxvt"), u("rxvt")}));
+    for (const QString& name : terminalSearchOrder(false).mid(1))
         QVERIFY2(terminalKindFor(name), qPrintable(name));
 }
 
@@ -310,39 +313,79 @@ void TestConsoleLauncher::terminalTitle()
     QCOMPARE(quarnel::terminalTitle(tool, file), title);
 }
 
+// A command says which of its words names the titled file: an option before it, or a command
+// without one, never titles the window.
+void TestConsoleLauncher::titleTakesTheWordByMeaning()
+{
+    QCOMPARE(quarnel::terminalTitle(CommandLine{u("text"), {u("console/sumtally"), u("--check"), u("/data/v.check")}, 2}),
+             u("sumtally: v.check"));
+    QCOMPARE(quarnel::terminalTitle(CommandLine{u("text"), {u("console/sumtally"), u("--check"), u("/data/v.check")}}),
+             u("sumtally"));
+}
+
+// What a tool's window tells: its title (a control character a replacement mark), its notice's
+// start (the file's name as the tools show it, escaped), and whether the script waits for Enter.
+void TestConsoleLauncher::toolWindowTexts()
+{
+    const QString tool = withToolNames(u("console/{checksum}"));
+    const CommandLine command{u("text"), {tool, u("/data/a\tb.bin"), u("N")}, 1};
+    QCOMPARE(toolWindow(command, TerminalKind::Xterm),
+             (ToolWindow{tool, withToolNames(u("{checksum}: a\uFFFDb.bin")), withToolNames(u("{checksum}: \\a\\tb.bin")),
+                         true}));
+    QCOMPARE(toolWindow(command, TerminalKind::GnomeConsole).waitsForEnter, false);
+    const CommandLine untitled{u("text"), {tool, u("--check"), u("x.check")}};
+    QCOMPARE(toolWindow(untitled, TerminalKind::Foot),
+             (ToolWindow{tool, withToolNames(u("{checksum}")), withToolNames(u("{checksum}")), true}));
+    QVERIFY(exitStatusTable().startsWith(withToolNames(u("0\tdone\tdone ({compare}: the files are identical"))));
+    QVERIFY(exitStatusTable().contains(u("\n6\texisting output not replaced\tan existing output was not replaced")));
+}
+
 void TestConsoleLauncher::keepOpenShowsExitStatus_data()
 {
     QTest::addColumn<QByteArray>("exitCode");
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("workDir");  // "work": the staged one; otherwise taken as it is
     QTest::addColumn<QString>("statusLine");
-    QTest::addColumn<bool>("watched");  // the front end still waits for the started marker
+    QTest::addColumn<QString>("outcome");  // in the title once the tool has ended; empty: not run
+    QTest::addColumn<bool>("watched");     // the front end still waits for the started marker
+    QTest::addColumn<bool>("waits");       // the window closes with the script: Enter first
     QTest::newRow("tool fails") << QByteArray("3") << u("console/sumtally") << u("work")
-                                << u("console/sumtally ended with exit status 3.") << true;
+                                << u("console/sumtally ended with exit status 3.")
+                                << u("input missing or unreadable") << true << true;
     QTest::newRow("tool succeeds") << QByteArray("0") << u("console/sumtally") << u("work")
-                                   << u("console/sumtally ended with exit status 0.") << true;
+                                   << u("console/sumtally ended with exit status 0.") << u("done") << true << true;
     QTest::newRow("tool missing") << QByteArray("0") << u("console/gone") << u("work")
-                                  << u("console/gone ended with exit status 127.") << true;
+                                  << u("console/gone ended with exit status 127.") << u("exit status 127") << true
+                                  << true;
     // A folder that cannot be entered is named as such, on one line, and the tool never runs.
     QTest::newRow("working folder gone")
         << QByteArray("0") << u("console/sumtally") << u("/nonexistent/old folder")
         << u("console/sumtally was not started: cannot enter the working folder "
-             "/nonexistent/old folder.") << true;
+             "/nonexistent/old folder.") << QString() << true << true;
     QTest::newRow("working folder unknown")
         << QByteArray("0") << u("console/sumtally") << QString()
-        << u("console/sumtally was not started: cannot enter the working folder (unknown).") << true;
+        << u("console/sumtally was not started: cannot enter the working folder (unknown).") << QString() << true
+        << true;
     // The front end gave up waiting and removed its folder: the tool runs all the same.
     QTest::newRow("nobody waits any more") << QByteArray("0") << u("console/sumtally") << u("work")
-                                           << u("console/sumtally ended with exit status 0.") << false;
+                                           << u("console/sumtally ended with exit status 0.") << u("done") << false
+                                           << true;
+    // GNOME Console keeps its window: the script says so and ends.
+    QTest::newRow("window that stays") << QByteArray("5") << u("console/sumtally") << u("work")
+                                       << u("console/sumtally ended with exit status 5.") << u("checksum mismatch")
+                                       << true << false;
 }
 
-// The script a terminal runs: the tool in the given folder, then its status, then Enter.
+// The script a terminal runs: the tool in the given folder, then its status in the title and in a
+// line, then Enter (or the word that the window stays).
 void TestConsoleLauncher::keepOpenShowsExitStatus()
 {
     QFETCH(QByteArray, exitCode);
     QFETCH(QString, tool);
     QFETCH(QString, workDir);
     QFETCH(bool, watched);
+    QFETCH(bool, waits);
+    QFETCH(QString, outcome);
     stageAppFolder();
     QVERIFY(QDir::setCurrent(temp_->path()));  // the script itself must change into the folder
     qputenv("QUARNEL_STANDIN_EXIT", exitCode);
@@ -350,19 +393,33 @@ void TestConsoleLauncher::keepOpenShowsExitStatus()
         workDir = workDir_;
 
     const QStringList argv =
-        keepOpenArgv(watched ? temp_->filePath(u("started")) : temp_->filePath(u("gone/started")), workDir, tool,
+        keepOpenArgv(watched ? temp_->filePath(u("started")) : temp_->filePath(u("gone/started")), workDir,
+                     ToolWindow{tool, u("the title"), u("sumtally: a file"), waits},
                      QStringList{appDir_ + u("/") + tool} + awkwardArguments);
     QProcess shell;
     shell.start(argv.first(), argv.mid(1));
     QVERIFY(shell.waitForStarted(10000));
-    QVERIFY(shell.waitForReadyRead(10000));
-    QCOMPARE(shell.state(), QProcess::Running);  // waits for Enter
-    QVERIFY(shell.write("\n") == 1);
+    QByteArray printed;
+    const QByteArray ending = waits ? "Press Enter to close this window. " : "Close this window when you have read it.\n";
+    while (!printed.endsWith(ending) && shell.waitForReadyRead(10000))
+        printed += shell.readAllStandardOutput();
+    if (waits) {
+        QCOMPARE(shell.state(), QProcess::Running);  // waits for Enter
+        QVERIFY(shell.write("\n") == 1);
+    }
     QVERIFY(shell.waitForFinished(10000));
-    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    const QString output = QString::fromUtf8(printed + shell.readAllStandardOutput());
     QFETCH(QString, statusLine);
-    const QString title = QFileInfo(tool).fileName() + u(": ") + awkwardArguments.first();
-    QCOMPARE(output, u("\x1b]0;") + title + u("\x07\n") + statusLine + u(" Press Enter to close this window. "));
+    const QString before = u("\x1b]0;the title\x07");
+    QString after = u("\n") + statusLine + u(" ") + QString::fromLatin1(ending);
+    if (!outcome.isEmpty())
+        after.prepend(u("\x1b]0;the title \u2014 ") + outcome + u("\x07"));
+    if (tool == u("console/gone")) {  // the shell's own line on the missing tool comes between
+        QVERIFY2(output.startsWith(before) && output.endsWith(after), qPrintable(output));
+        QVERIFY(output.contains(u("console/gone: not found")));
+    } else {
+        QCOMPARE(output, before + after);
+    }
     QCOMPARE(QFile::exists(temp_->filePath(u("started"))), watched);  // the front end learns it ran
     if (workDir != workDir_) {
         QCOMPARE(shell.readAllStandardError(), QByteArray());  // no second, shell-worded line
@@ -567,15 +624,21 @@ void TestConsoleLauncher::noTerminalFound()
     const QString bin = temp_->filePath(u("empty bin"));
     QVERIFY(QDir().mkpath(bin));
     qputenv("PATH", QFile::encodeName(bin));
-    for (const bool wayland : {false, true}) {
-        if (wayland)
+    const QString x11 = u("No terminal found to run console/sumtally in; looked for x-terminal-emulator, xterm, "
+                          "konsole, gnome-terminal, kgx, ptyxis, xfce4-terminal, mate-terminal, terminator, urxvt, "
+                          "rxvt, alacritty, kitty, foot. Install one of them to see the tool at work.");
+    const QString wayland = u("No terminal found to run console/sumtally in; looked for x-terminal-emulator, foot, "
+                              "kgx, gnome-terminal, ptyxis, konsole, alacritty, kitty, xfce4-terminal, "
+                              "mate-terminal, terminator, xterm, urxvt, rxvt. Install one of them to see the tool "
+                              "at work.");
+    for (const bool inWayland : {false, true}) {
+        if (inWayland)
             qputenv("WAYLAND_DISPLAY", "wayland-77");
         else
             qputenv("DISPLAY", ":77");
         const ConsoleStart start = startInOwnConsole(CommandLine{u("text"), {u("console/sumtally")}}, appFolder());
         QCOMPARE(start.error, 0);
-        QCOMPARE(start.problem, noTerminalMessage(u("console/sumtally"), terminalSearchOrder(wayland)));
-        QVERIFY(start.problem.contains(u("x-terminal-emulator, ")));
+        QCOMPARE(start.problem, inWayland ? wayland : x11);
         QVERIFY(start.watchFolder.isEmpty());
         verifyNoChildLeft();  // nothing was started
     }
