@@ -4,8 +4,8 @@
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
 #include "console/digests/digest.h"
-#include "console/recovery/combine.h"
-#include "console/recovery/field.h"
+#include "console/par2/combine.h"
+#include "console/par2/field.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 // and each rebuilt slice checked against its MD5 in the set before it is used.
 #pragma once
 
-#include "console/recovery/reader.h"
+#include "console/par2/reader.h"
 #include "console/recovery/scan.h"
 
 #include <cstdint>

@@ -1,18 +1,18 @@
 #include "console/recovery/repair.h"
 
+#include "common/console_tools.h"
 #include "console/cli/console_io.h"
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
 #include "console/cli/progress.h"
+#include "console/cli/tool_main.h"
 #include "console/files/file_io.h"
-#include "console/outputs/output_plan.h"
 #include "console/files/paths.h"
+#include "console/outputs/output_plan.h"
 #include "console/outputs/safe_output.h"
-#include "console/recovery/create.h"
+#include "console/par2/create.h"
 #include "console/recovery/rebuild.h"
 #include "console/recovery/scan.h"
-#include "console/cli/tool_main.h"
-#include "common/console_tools.h"
 
 #include <algorithm>
 #include <chrono>

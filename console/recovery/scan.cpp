@@ -4,7 +4,7 @@
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
 #include "console/digests/digest.h"
-#include "console/recovery/combine.h"
+#include "console/par2/combine.h"
 #include "console/recovery/open_files.h"
 
 #include <algorithm>

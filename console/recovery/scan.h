@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/files/file_io.h"
-#include "console/recovery/reader.h"
+#include "console/par2/reader.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "console/files/native_files.h"
 #include "console/files/paths.h"
 #include "console/outputs/safe_output.h"
-#include "console/recovery/create.h"
-#include "console/recovery/reader.h"
+#include "console/par2/create.h"
+#include "console/par2/reader.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // are copied, and puts it in place with them, before the first chunk.
 #pragma once
 
-#include "console/recovery/slice_plan.h"
+#include "console/par2/slice_plan.h"
 
 #include <atomic>
 #include <cstdint>

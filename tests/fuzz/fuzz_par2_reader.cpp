@@ -3,8 +3,8 @@
 // one recovery slice an exponent, each within its file and of the slice's length, slice
 // checksums only where they fit their file) or an error text, never a crash. Other runs build a
 // set from the input, write its packets, and read it back unchanged, whatever else is mixed in.
-#include "console/recovery/packets.h"
-#include "console/recovery/reader.h"
+#include "console/par2/packets.h"
+#include "console/par2/reader.h"
 #include "tests/fuzz/require.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -2,7 +2,7 @@
 // `par2 verify` and `par2 repair`; sets `par2 create` makes over chunks of coreutils' split are
 // checked, joined through damage and repaired by ours. Chunks lost, damaged, too many; volumes
 // missing; hostile sets; the damage each PERCENT survives, measured.
-#include "console/recovery/packets.h"
+#include "console/par2/packets.h"
 #include "tests/console/split_sets.h"
 #include "tests/console/staged_tools.h"
 #include "tests/console/temporary_files.h"

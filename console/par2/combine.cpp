@@ -1,4 +1,4 @@
-#include "console/recovery/combine.h"
+#include "console/par2/combine.h"
 
 #include "console/cli/threads.h"
 #include "console/files/file_io.h"

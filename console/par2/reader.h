@@ -4,7 +4,7 @@
 // wrong length and packets that contradict the main packet are skipped too.
 #pragma once
 
-#include "console/recovery/packets.h"
+#include "console/par2/packets.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "console/recovery/slice_plan.h"
+#include "console/par2/slice_plan.h"
 
-#include "console/recovery/field.h"
+#include "console/par2/field.h"
 
 #include <algorithm>
 

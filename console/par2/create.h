@@ -5,8 +5,8 @@
 #pragma once
 
 #include "console/files/native_files.h"
-#include "console/recovery/packets.h"
-#include "console/recovery/slice_plan.h"
+#include "console/par2/packets.h"
+#include "console/par2/slice_plan.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // cache while it adds every input into it, and no two tasks write the same bytes.
 #pragma once
 
-#include "console/recovery/field.h"
+#include "console/par2/field.h"
 
 #include <cstdint>
 #include <functional>

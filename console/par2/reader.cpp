@@ -1,4 +1,4 @@
-#include "console/recovery/reader.h"
+#include "console/par2/reader.h"
 
 #include "console/cli/errors.h"
 #include "console/cli/printable.h"
@@ -6,7 +6,7 @@
 #include "console/files/file_io.h"
 #include "console/files/native_files.h"
 #include "console/files/paths.h"
-#include "console/recovery/field.h"
+#include "console/par2/field.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,12 +1,12 @@
-#include "console/recovery/create.h"
+#include "console/par2/create.h"
 
 #include "console/cli/errors.h"
 #include "console/cli/interrupt.h"
 #include "console/cli/printable.h"
 #include "console/digests/digest.h"
 #include "console/files/file_io.h"
-#include "console/recovery/combine.h"
-#include "console/recovery/field.h"
+#include "console/par2/combine.h"
+#include "console/par2/field.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "console/recovery/field.h"
+#include "console/par2/field.h"
 
 // gf-complete is a C library whose header declares no C linkage.
 extern "C" {

@@ -1,4 +1,4 @@
-#include "console/recovery/packets.h"
+#include "console/par2/packets.h"
 
 #include "console/digests/digest.h"
 
