@@ -1,12 +1,12 @@
 #!/bin/bash
-# What Orca speaks over the window, printed (tests/app/orca_speech.sh is the test that judges it):
+# What Orca speaks over the window, printed (tests/app/orca/orca_speech.sh is the test that judges it):
 # on a virtual display, from the input field it goes back with Shift+Tab to the tab of TOOL,
 # presses it with Space, and walks with Tab all round the window and back to that tab, each key
 # once Orca has said what the last one brought; then it prints every line Orca would have spoken.
-#   tests/app/orca_walk.sh [split|join|checksum|compare] [STAGE_FOLDER] [OUT_FOLDER]
+#   tests/app/orca/orca_walk.sh [split|join|checksum|compare] [STAGE_FOLDER] [OUT_FOLDER]
 set -u
 tool=${1:-split}
-stage=${2:-$(cd "$(dirname "$0")/../.." && pwd)/build/debug/stage}
+stage=${2:-$(cd "$(dirname "$0")/../../.." && pwd)/build/debug/stage}
 out=${3:-$(mktemp -d "${TMPDIR:-/tmp}/quarnelbox-orca.XXXXXX")}
 # Shift+Tab presses from the input field to the tool's tab, and the Tab stops all round with its
 # panel shown.
