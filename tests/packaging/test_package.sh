@@ -20,7 +20,7 @@ pass "cpack made $(basename "$deb")"
 version=$(sed -n 's/^project(Quarnelbox VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ "$(dpkg-deb -f "$deb" Package)" = quarnelbox ] || fail "package name is $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version), project $version"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "xterm | x-terminal-emulator" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "xterm | x-terminal-emulator, libglib2.0-bin" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libc6 libstdc++6; do
     [[ "$depends" == *"$lib ("* ]] || fail "Depends lacks $lib with a version from dpkg-shlibdeps: $depends"
