@@ -59,6 +59,38 @@ std::optional<std::thread> try_start_thread(const char *what, std::function<void
     return std::nullopt;
 }
 
+WorkBeside::WorkBeside(const char *what, std::function<void()> work) : work_(std::move(work))
+{
+    thread_ = try_start_thread(what, [this] { run(); });
+}
+
+WorkBeside::~WorkBeside()
+{
+    if (thread_)
+        thread_->join();
+}
+
+void WorkBeside::finish()
+{
+    if (thread_) {
+        thread_->join();
+        thread_.reset();
+    } else {
+        run();
+    }
+    if (error_)
+        std::rethrow_exception(error_);
+}
+
+void WorkBeside::run()
+{
+    try {
+        work_();
+    } catch (...) {
+        error_ = std::current_exception();
+    }
+}
+
 void run_on_two_threads(const char *what, const std::function<void()> &work)
 {
     std::exception_ptr theirs;

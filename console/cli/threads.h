@@ -2,6 +2,7 @@
 // new thread may not fit: the work then runs on one thread instead of failing.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <new>
 #include <optional>
@@ -28,6 +29,25 @@ std::optional<T> own_if_memory_allows()
         return std::nullopt;
     }
 }
+
+// Work that runs on a thread of its own beside the caller's (started as try_start_thread does),
+// or, where none can be started, here when finish() is called. What the work waits on must let it
+// end before a WorkBeside goes: its destructor waits for the thread.
+class WorkBeside {
+public:
+    WorkBeside(const char *what, std::function<void()> work);
+    ~WorkBeside();
+    WorkBeside(const WorkBeside &) = delete;
+    WorkBeside &operator=(const WorkBeside &) = delete;
+    // Waits for the work, or does it here without a thread; rethrows what stopped it.
+    void finish();
+
+private:
+    void run();
+    std::function<void()> work_;
+    std::exception_ptr error_;
+    std::optional<std::thread> thread_;
+};
 
 // Runs `work` here and at the same time on a second thread (started as try_start_thread does, so
 // without one this thread does all of it); the two share their jobs through what `work` reads.

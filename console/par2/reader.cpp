@@ -325,6 +325,15 @@ std::optional<RecoverySet> read_set_from(const std::vector<const ByteSource *> &
     return builder.finish(error);
 }
 
+std::optional<RecoverySet> read_set_from_bytes(const std::vector<std::string> &files, std::string &error)
+{
+    const std::vector<MemorySource> sources(files.begin(), files.end());
+    std::vector<const ByteSource *> pointers;
+    for (const MemorySource &s : sources)
+        pointers.push_back(&s);
+    return read_set_from(pointers, error);
+}
+
 bool is_safe_listed_name(std::string_view name)
 {
     if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos)

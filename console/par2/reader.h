@@ -133,6 +133,8 @@ RecoverySet read_recovery_set(const std::string &path, std::vector<std::string> 
 
 // The set from bytes alone (the fuzz target and tests).
 std::optional<RecoverySet> read_set_from(const std::vector<const ByteSource *> &sources, std::string &error);
+// The same from the files' contents in memory, one string a file.
+std::optional<RecoverySet> read_set_from_bytes(const std::vector<std::string> &files, std::string &error);
 
 // Is this name, from a set, one the set's folder may hold: no folder part, not absolute, not "."
 // or "..", no NUL, and not a name the system reads otherwise (on Windows a device name or a ":").

@@ -53,7 +53,6 @@ public:
     ReadBehind(InputFile in, uint64_t total, DigestSet digests)
         : in_(std::move(in)), total_(total), state_(nullptr, digests)
     {
-        thread_ = try_start_thread("a thread to read the joined file back", [this] { run(); });
     }
     ~ReadBehind()
     {
@@ -62,8 +61,6 @@ public:
             stop_ = true;
         }
         moved_.notify_all();
-        if (thread_)
-            thread_->join();
     }
     ReadBehind(const ReadBehind &) = delete;
     ReadBehind &operator=(const ReadBehind &) = delete;
@@ -79,35 +76,24 @@ public:
     // Once all is ready: waits for the reading and gives its sums.
     Sums finish()
     {
-        if (thread_) {
-            thread_->join();
-            thread_.reset();
-        } else {
-            run();
-        }
-        if (error_)
-            std::rethrow_exception(error_);
+        reading_.finish();
         return state_.result();
     }
 
 private:
-    void run()
+    void read()
     {
-        try {
-            for (uint64_t at = 0; at < total_;) {
-                uint64_t end;
-                {
-                    std::unique_lock lock(mutex_);
-                    moved_.wait(lock, [&] { return stop_ || ready_ > at; });
-                    if (ready_ <= at)
-                        return;
-                    end = std::min(ready_, at + (uint64_t(16) << 20));
-                }
-                read_windows(in_, at, end - at, [&](const uint8_t *data, size_t n) { state_.update(data, n); });
-                at = end;
+        for (uint64_t at = 0; at < total_;) {
+            uint64_t end;
+            {
+                std::unique_lock lock(mutex_);
+                moved_.wait(lock, [&] { return stop_ || ready_ > at; });
+                if (ready_ <= at)
+                    return;
+                end = std::min(ready_, at + (uint64_t(16) << 20));
             }
-        } catch (...) {
-            error_ = std::current_exception();
+            read_windows(in_, at, end - at, [&](const uint8_t *data, size_t n) { state_.update(data, n); });
+            at = end;
         }
     }
     InputFile in_;
@@ -117,8 +103,8 @@ private:
     std::condition_variable moved_;
     uint64_t ready_ = 0;
     bool stop_ = false;
-    std::exception_ptr error_;
-    std::optional<std::thread> thread_;
+    // Last, so that it starts once the rest is made, and is waited for before the rest goes.
+    WorkBeside reading_{"a thread to read the joined file back", [this] { read(); }};
 };
 
 } // namespace

@@ -57,48 +57,29 @@ SplitRecoveryWork::SplitRecoveryWork(const SplitRecovery &plan, const InputFile 
                                      std::vector<std::string> chunkPaths, std::vector<TempOutput *> outs)
     : plan_(plan), in_(in), chunkSize_(chunkSize), chunkPaths_(std::move(chunkPaths)), outs_(std::move(outs))
 {
-    thread_ = try_start_thread("a thread for the recovery data", [this] { run(); });
 }
 
-SplitRecoveryWork::~SplitRecoveryWork()
-{
-    stop_ = true;
-    if (thread_)
-        thread_->join();
-}
+// The work stops at its next file or pass; work_, the last member, then waits for it.
+SplitRecoveryWork::~SplitRecoveryWork() { stop_ = true; }
 
 void SplitRecoveryWork::run()
 {
-    try {
-        std::vector<ProtectedFile> files;
-        for (size_t i = 0; i < chunkPaths_.size(); ++i) {
-            const uint64_t offset = i * chunkSize_;
-            files.push_back({file_name_part(chunkPaths_[i]), &in_, offset, std::min(chunkSize_, in_.size() - offset)});
-        }
-        std::vector<SetFileOutput> targets;
-        for (size_t i = 0; i < outs_.size(); ++i)
-            targets.push_back({plan_.names[i], outs_[i]->fd(), outs_[i]->target()});
-        // No progress line of its own: the split's shows meanwhile.
-        write_recovery_set(files, plan_.layout.sliceSize, targets, [this](uint64_t) {
-            if (stop_)
-                throw ToolError{kExitInterrupted, "stopped"};
-        });
-    } catch (...) {
-        error_ = std::current_exception();
+    std::vector<ProtectedFile> files;
+    for (size_t i = 0; i < chunkPaths_.size(); ++i) {
+        const uint64_t offset = i * chunkSize_;
+        files.push_back({file_name_part(chunkPaths_[i]), &in_, offset, std::min(chunkSize_, in_.size() - offset)});
     }
+    std::vector<SetFileOutput> targets;
+    for (size_t i = 0; i < outs_.size(); ++i)
+        targets.push_back({plan_.names[i], outs_[i]->fd(), outs_[i]->target()});
+    // No progress line of its own: the split's shows meanwhile.
+    write_recovery_set(files, plan_.layout.sliceSize, targets, [this](uint64_t) {
+        if (stop_)
+            throw ToolError{kExitInterrupted, "stopped"};
+    });
 }
 
-void SplitRecoveryWork::finish()
-{
-    if (thread_) {
-        thread_->join();
-        thread_.reset();
-    } else {
-        run();
-    }
-    if (error_)
-        std::rethrow_exception(error_);
-}
+void SplitRecoveryWork::finish() { work_.finish(); }
 
 std::string split_recovery_summary(const SplitRecovery &plan)
 {

@@ -3,13 +3,11 @@
 // are copied, and puts it in place with them, before the first chunk.
 #pragma once
 
+#include "console/cli/threads.h"
 #include "console/par2/slice_plan.h"
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
-#include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -59,8 +57,8 @@ private:
     std::vector<std::string> chunkPaths_;
     std::vector<TempOutput *> outs_;
     std::atomic<bool> stop_{false};
-    std::exception_ptr error_;
-    std::optional<std::thread> thread_;
+    // Last, so that it starts once the rest is made, and is waited for before the rest goes.
+    WorkBeside work_{"a thread for the recovery data", [this] { run(); }};
 };
 
 // ", recovery data in OUTPUT.par2 and 4 volumes (26 slices of 4.00 MiB for 256)" for the summary.

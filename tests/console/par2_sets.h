@@ -109,17 +109,6 @@ inline MemorySet memory_set(uint64_t sliceSize, const std::vector<std::pair<std:
     return m;
 }
 
-inline std::optional<RecoverySet> read_bytes(const std::vector<std::string> &files, std::string &error)
-{
-    std::vector<MemorySource> sources;
-    for (const std::string &f : files)
-        sources.emplace_back(f);
-    std::vector<const ByteSource *> ptrs;
-    for (const MemorySource &s : sources)
-        ptrs.push_back(&s);
-    return read_set_from(ptrs, error);
-}
-
 inline std::string with_u64_at(std::string packet, size_t at, uint64_t v)
 {
     for (int i = 0; i < 8; ++i)

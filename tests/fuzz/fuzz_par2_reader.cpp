@@ -21,14 +21,8 @@ namespace {
 
 void check_set(const std::vector<std::string> &files)
 {
-    std::vector<MemorySource> sources;
-    for (const std::string &f : files)
-        sources.emplace_back(f);
-    std::vector<const ByteSource *> ptrs;
-    for (const MemorySource &s : sources)
-        ptrs.push_back(&s);
     std::string error;
-    const std::optional<RecoverySet> set = read_set_from(ptrs, error);
+    const std::optional<RecoverySet> set = read_set_from_bytes(files, error);
     require(set.has_value() != !error.empty(), "a set and an error, or neither");
     if (!set)
         return;

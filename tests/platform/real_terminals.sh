@@ -5,6 +5,7 @@
 # is told so in a message box.
 #   real_terminals.sh LAUNCH_PROBE CONSOLE_FOLDER CHECKSUM_TOOL
 set -uo pipefail
+source "$(dirname "$0")/../common/until_true.sh"
 
 # --after NAME COMMAND...: runs the command (the probe), then tells whether the tool's window ends
 # as its last line says, while the session bus that its terminal lives on is still there. xterm
@@ -16,14 +17,6 @@ if [ "${1:-}" = --after ]; then
     shift 2
     "$@"
     status=$?
-    until_true() {
-        local deadline=$((SECONDS + $1))
-        shift
-        until "$@"; do
-            [ "$SECONDS" -lt "$deadline" ] || return 1
-            sleep 0.1
-        done
-    }
     titled() { xdotool search --name "^sumtally: data.bin — done\$" 2>/dev/null | head -1; }
     window_gone() { [ -z "$(titled)" ]; }
     script_ended() { ! pgrep -f "^/bin/sh -c started=.*$QUARNEL_TOOL_PATH" >/dev/null; }

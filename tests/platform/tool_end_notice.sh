@@ -25,16 +25,7 @@ cleanup() {
 trap cleanup EXIT
 fails=0
 fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
-
-# until_true SECONDS COMMAND...: the command, every tenth of a second, until it succeeds.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/../common/until_true.sh"
 
 program=$scratch/program
 mkdir -p "$program/console" "$scratch/bin" "$scratch/notices" "$scratch/work"

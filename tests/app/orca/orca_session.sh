@@ -9,6 +9,8 @@
 #   stage   the staged program folder       out   a scratch folder for this run
 # Needs: Xvfb, openbox, at-spi-bus-launcher, orca, xdotool.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../common/until_true.sh"
+
 orca_pids=()
 orca_heard=0           # speech lines already matched
 orca_log=$out/orca-debug.log
@@ -42,16 +44,6 @@ orca_stop() {
 orca_background() {
     setsid "$@" </dev/null >>"$out/processes.log" 2>&1 &
     orca_pids+=($!)
-}
-
-# until_true SECONDS COMMAND...: runs the command every tenth of a second until it succeeds.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
 }
 
 # Every utterance in Orca's log, one a line (the lines of a longer one joined by blanks).

@@ -234,7 +234,7 @@ void TstPar2::readerTakesHostileSets()
     QFETCH(int, skipped);
     const MemorySet m = memory_set(1024, {{"v.001", random_string(2048, 1)}, {"v.002", random_string(1500, 2)}}, 3);
     std::string why;
-    const std::optional<RecoverySet> set = read_bytes(mangle(m), why);
+    const std::optional<RecoverySet> set = read_set_from_bytes(mangle(m), why);
     if (!error.isEmpty()) {
         QVERIFY(!set);
         QVERIFY2(QString::fromStdString(why).contains(error), why.c_str());
